@@ -1,0 +1,29 @@
+// The library's entry point and its two exports.
+//
+// The host is not C++: no exception may leave an export.
+#include <windows.h>
+
+#include "plugin/function_info.h"
+#include "plugin/host_call_record.h"
+#include "plugin/invocation_flow.h"
+#include "plugin/module_state.h"
+#include "sizing/progress.h"
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) ModuleHandle = instance;
+  return TRUE;
+}
+
+extern "C" int WINAPI GetFunctionInfo(char* information, char* copyright, WORD* version) {
+  return FillFunctionInfo(information, copyright, version);
+}
+
+extern "C" int WINAPI DoProcess(HostCallRecord* record) {
+  try {
+    return RunFolderSizeCommand(record);
+  } catch (...) {
+    // Out of memory: leave the host as it was before the run.
+    CloseProgressDialog();
+    return 0;
+  }
+}

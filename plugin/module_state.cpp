@@ -1,0 +1,4 @@
+#include "plugin/module_state.h"
+
+HMODULE ModuleHandle = nullptr;
+HWND OwnerWindow = nullptr;

@@ -1,0 +1,7 @@
+// Identifiers of the plug-in's resources.
+#pragma once
+
+#define VS_VERSION_INFO_ID 1
+
+#define IDD_PROGRESS 102
+#define IDC_PROGRESS_PATH 1000
