@@ -1,0 +1,125 @@
+#include "host/host_settings.h"
+
+namespace {
+
+struct GenerationKey {
+  const char* path;  // under HKEY_CURRENT_USER
+  DWORD neededView;  // the ViewMode in which the plug-in can work on the list
+};
+
+constexpr GenerationKey kGeneration2Key{"Software\\Tolvane\\Vesk2\\Settings", 4};
+constexpr GenerationKey kGeneration4Key{"Software\\Tolvane\\Vesk4\\Settings", 4};
+constexpr GenerationKey kGeneration5Key{"Software\\Tolvane\\Vesk5\\Settings", 5};
+
+// Clears ViewModeOk when the host names another view than the one needed;
+// never sets it back.
+void ReadViewMode(const GenerationKey& key) {
+  DWORD viewMode = 0;
+  if (ReadHostValue(key.path, "ViewMode", &viewMode) && viewMode != key.neededView) {
+    HostSettings.ViewModeOk = 0;
+  }
+}
+
+// Finds the size column (highest index with code 1) and the count column
+// (highest index with code 2, else the lowest with code 6) among columns
+// 1 .. CLVCount-1. A column without such a code leaves its field as it was.
+void ScanColumns(const GenerationKey& key) {
+  DWORD columnCount = 0;
+  if (!ReadHostValue(key.path, "CLVCount", &columnCount)) {
+    HostSettings.SizeColumn = 1;
+    HostSettings.CountColumn = 2;
+    return;
+  }
+  for (DWORD column = 1; column < columnCount; ++column) {
+    char valueName[16];
+    ::wsprintfA(valueName, "CLVI%u", static_cast<unsigned>(column));
+    DWORD code = 0;
+    if (!ReadHostValue(key.path, valueName, &code)) continue;
+    const auto index = static_cast<std::int32_t>(column);
+    switch (code) {
+      case 1:
+        HostSettings.SizeColumn = index;
+        break;
+      case 2:
+        HostSettings.CountColumn = index;
+        break;
+      case 6:
+        if (HostSettings.CountColumn == -1) HostSettings.CountColumn = index;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Reads a value straight into its field, or puts the default there.
+void ReadOrDefault(const GenerationKey& key, const char* valueName, DWORD* field,
+                   DWORD fallback) {
+  if (!ReadHostValue(key.path, valueName, field)) *field = fallback;
+}
+
+// Generation 2 stores some settings as numbers where only zero or non-zero
+// counts: 1 when non-zero, 0 when zero or missing.
+DWORD ReadFlag(const GenerationKey& key, const char* valueName) {
+  DWORD value = 0;
+  return ReadHostValue(key.path, valueName, &value) && value != 0 ? 1 : 0;
+}
+
+void ReadGeneration4Or5(const GenerationKey& key) {
+  ReadViewMode(key);
+  ScanColumns(key);
+  ReadOrDefault(key, "FolderMark", &HostSettings.FolderMark, 0);
+  ReadOrDefault(key, "FileListUpLow", &HostSettings.FileListUpLow, 0);
+  DWORD view = 0;
+  if (ReadHostValue(key.path, "VIEW", &view)) {
+    HostSettings.UseSizeUnit = view & 1;
+    if (view & 1) {
+      HostSettings.UseKBOnly = view & 2;
+      HostSettings.UsePtSize = view & 4;
+    }
+  } else {
+    HostSettings.UseSizeUnit = 1;
+    HostSettings.UseKBOnly = 0;
+    HostSettings.UsePtSize = 1;
+  }
+  ReadOrDefault(key, "SortOrder", &HostSettings.SortOrder, 0);
+  ReadOrDefault(key, "SortType", &HostSettings.SortType, 0);
+  ReadOrDefault(key, "PriorityFolder", &HostSettings.PriorityFolder, 1);
+}
+
+void ReadGeneration2(const GenerationKey& key) {
+  ReadViewMode(key);
+  HostSettings.FolderMark = ReadFlag(key, "FolderMark");
+  HostSettings.FileListUpLow = ReadFlag(key, "FileListUpLow");
+  DWORD sizeUnit = 0;
+  HostSettings.UnitBase =
+      ReadHostValue(key.path, "s_nSizeUnit", &sizeUnit) && sizeUnit == 0 ? 1000 : 1024;
+  ScanColumns(key);
+  // The three size settings count only together: each is read only when the
+  // one before it was, and one missing puts all three to their defaults.
+  if (!(ReadHostValue(key.path, "s_bSizeUnit", &HostSettings.UseSizeUnit) &&
+        ReadHostValue(key.path, "UseKBOnly", &HostSettings.UseKBOnly) &&
+        ReadHostValue(key.path, "UsePtSize", &HostSettings.UsePtSize))) {
+    HostSettings.UseSizeUnit = 1;
+    HostSettings.UseKBOnly = 0;
+    HostSettings.UsePtSize = 1;
+  }
+}
+
+}  // namespace
+
+void ReadHostSettings(HostGeneration generation) {
+  switch (generation) {
+    case 2:
+      ReadGeneration2(kGeneration2Key);
+      break;
+    case 4:
+      ReadGeneration4Or5(kGeneration4Key);
+      break;
+    case 5:
+      ReadGeneration4Or5(kGeneration5Key);
+      break;
+    default:
+      break;  // no host of ours: nothing to read
+  }
+}
