@@ -43,10 +43,15 @@ bool Fail(const char* what, const std::wstring& path) {
   return false;
 }
 
+// The path with the "\\?\" prefix, under which names keep trailing dots and
+// spaces ("...", "name.") instead of losing them to path normalisation.
+std::wstring Verbatim(const std::wstring& path) { return L"\\\\?\\" + path; }
+
 // Deletes a file or a folder with everything in it; read-only, hidden and
 // system attributes are cleared first. A folder that is a reparse point is
 // removed without entering it. Returns false on the first failure.
-bool RemoveItem(const std::wstring& path) {
+bool RemoveItem(const std::wstring& fullPath) {
+  const std::wstring path = Verbatim(fullPath);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -59,7 +64,7 @@ bool RemoveItem(const std::wstring& path) {
       do {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") continue;
-        removed = RemoveItem(path + L"\\" + name) && removed;
+        removed = RemoveItem(fullPath + L"\\" + name) && removed;
       } while (FindNextFileW(search.get(), &data));
       if (!removed) return false;
     }
@@ -111,12 +116,12 @@ TempFolder::~TempFolder() {
 
 bool TempFolder::MakeFolder(const std::wstring& relative) {
   const std::wstring path = FullPath(relative);
-  return CreateDirectoryW(path.c_str(), nullptr) || Fail("CreateDirectoryW", path);
+  return CreateDirectoryW(Verbatim(path).c_str(), nullptr) || Fail("CreateDirectoryW", path);
 }
 
 bool TempFolder::MakeFile(const std::wstring& relative, std::uint64_t bytes) {
   const std::wstring path = FullPath(relative);
-  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  FileHandle file(CreateFileW(Verbatim(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return Fail("CreateFileW", path);
   if (bytes <= kLargestWrittenFile) {
@@ -145,9 +150,9 @@ bool TempFolder::MakeFile(const std::wstring& relative, std::uint64_t bytes) {
 
 bool TempFolder::AddAttributes(const std::wstring& relative, DWORD attributes) {
   const std::wstring path = FullPath(relative);
-  const DWORD current = GetFileAttributesW(path.c_str());
+  const DWORD current = GetFileAttributesW(Verbatim(path).c_str());
   if (current == INVALID_FILE_ATTRIBUTES) return Fail("GetFileAttributesW", path);
-  return SetFileAttributesW(path.c_str(), current | attributes) ||
+  return SetFileAttributesW(Verbatim(path).c_str(), current | attributes) ||
          Fail("SetFileAttributesW", path);
 }
 

@@ -2,7 +2,9 @@
 // folder, with helpers that build a tree of files and sub-folders inside it.
 //
 // Relative paths name items below the folder, with backslashes between their
-// parts ("sub\\file.bin"). Every helper reports its failure to GoogleTest
+// parts ("sub\\file.bin"), and are taken verbatim: a name may end in dots or
+// spaces ("...", "name.") where a plain Win32 path would drop them. Enter
+// alone takes plain paths. Every helper reports its failure to GoogleTest
 // (with the path and GetLastError) and returns false, so a test can write
 // ASSERT_TRUE(folder.MakeFile(L"a.bin", 5)).
 //
