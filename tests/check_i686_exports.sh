@@ -22,9 +22,11 @@ declare -A rva_by_ordinal
 while read -r ordinal rva; do rva_by_ordinal[$ordinal]=$rva; done < <(
   sed -n '/^Export Address Table -- Ordinal Base/,/^$/p' <<<"$headers" |
     sed -n 's/^.*+base\[ *\([0-9]*\)\] \([0-9a-f]*\) Export RVA.*$/\1 \2/p')
-# "[   0] GetFunctionInfo": the name table gives each name its ordinal minus the base (1).
+# "[   0] GetFunctionInfo": the name table gives each name its ordinal minus the base.
+ordinal_base=$(awk '$1 == "Ordinal" && $2 == "Base" { print $3; exit }' <<<"$headers")
+[ -n "$ordinal_base" ] || { echo "FAIL: no export table in $dll"; exit 1; }
 declare -A ordinal_by_name
-while read -r index name; do ordinal_by_name[$name]=$((index + 1)); done < <(
+while read -r index name; do ordinal_by_name[$name]=$((index + ordinal_base)); done < <(
   sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
     sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \([^ ]*\)$/\1 \2/p')
 
@@ -48,14 +50,18 @@ check_export() {  # name ordinal popped-bytes
   [ -n "$label" ] || { fail "$name: no code at 0x$address"; return; }
   body=$(awk -v a="<${label}>:" -v b="<${label}.cold>:" \
     'index($0, a) || index($0, b) { on = 1; next } on && /^$/ { on = 0 } on' <<<"$disassembly")
+  # Every return instruction, prefixed ones ("repz ret") included.
   local returns
-  returns=$(grep -E '^\s*[0-9a-f]+:\s+ret' <<<"$body" | sed -E 's/^.*ret[lw]?\s*//')
+  returns=$(grep -E '^\s*[0-9a-f]+:\s+((rep|repz|bnd|notrack)\s+)*ret[lw]?(\s|$)' <<<"$body")
   [ -n "$returns" ] || { fail "$name: no return instruction"; return; }
-  local expected
+  local expected operand wrong=0
   expected=$(printf '$0x%x' "$popped")
-  while read -r operand; do
-    [ "$operand" = "$expected" ] || fail "$name returns with 'ret ${operand:-(nothing)}', expected 'ret $expected'"
+  while read -r line; do
+    operand=$(sed -E 's/^.*\sret[lw]?\s*//' <<<"$line")
+    [ "$operand" = "$expected" ] ||
+      { fail "$name returns with 'ret ${operand:-(nothing)}', expected 'ret $expected'"; wrong=1; }
   done <<<"$returns"
+  [ "$wrong" -eq 0 ] || return
   echo "ok: $name ordinal $ordinal at 0x$address, every return pops $popped bytes"
 }
 check_export GetFunctionInfo 1 12
