@@ -1,0 +1,179 @@
+// The entry table of a real folder, listed as the current directory.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host_settings.h"
+#include "sizing/folder_entry.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class EntryListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.Valid());
+    HostSettings.FileListUpLow = 0;
+    HostSettings.FolderMark = 0;
+  }
+  void TearDown() override { HostSettings = saved_; }
+
+  // The entry whose display name is name; the listing order is the file
+  // system's, so tests look entries up instead of indexing.
+  static const FolderEntry* Entry(const EntryTable& table, const wchar_t* name) {
+    return FindEntryByDisplayName(table, name);
+  }
+
+  TempFolder folder_;
+
+ private:
+  HostSettingsValues saved_ = HostSettings;
+};
+
+TEST_F(EntryListingTest, FilesAndFoldersGetTheirSizesCountsAndFlags) {
+  const std::uint64_t kFiveGiBAndThree = (std::uint64_t{5} << 30) + 3;  // both halves used
+  ASSERT_TRUE(folder_.MakeFile(L"five.bin", 5));
+  ASSERT_TRUE(folder_.MakeFile(L"empty.bin", 0));
+  ASSERT_TRUE(folder_.MakeFile(L"large.bin", kFiveGiBAndThree));
+  ASSERT_TRUE(folder_.MakeFolder(L"Docs"));
+  ASSERT_TRUE(folder_.MakeFile(L"Docs\\inside.bin", 100));  // not listed: one level only
+  ASSERT_TRUE(folder_.Enter());
+
+  const EntryTable table = ListFolderEntries(folder_.Path(), {}, false);
+  ASSERT_EQ(table.size(), 4u);
+  const struct {
+    const wchar_t* name;
+    std::uint64_t size;
+    std::uint32_t fileCount;
+    std::uint32_t isFolder;
+  } expected[] = {
+      {L"five.bin", 5, 1, 0},
+      {L"empty.bin", 0, 1, 0},
+      {L"large.bin", kFiveGiBAndThree, 1, 0},
+      {L"Docs", 0, 0, 1},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(testing::Message() << "entry " << e.size << " bytes");
+    const FolderEntry* entry = Entry(table, e.name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->size, e.size);
+    EXPECT_EQ(entry->fileCount, e.fileCount);
+    EXPECT_EQ(entry->folderCount, 0u);
+    EXPECT_EQ(entry->isFolder, e.isFolder);
+    EXPECT_EQ(entry->isTarget, 0u);
+  }
+}
+
+TEST_F(EntryListingTest, SkipsOnlyDotAndDotDotAndListsHiddenAndSystemItems) {
+  ASSERT_TRUE(folder_.MakeFile(L"...", 2));  // a name of three dots is an item
+  ASSERT_TRUE(folder_.MakeFile(L"hidden.bin", 3));
+  ASSERT_TRUE(folder_.AddAttributes(L"hidden.bin", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(folder_.MakeFile(L"system.bin", 4));
+  ASSERT_TRUE(folder_.AddAttributes(L"system.bin",
+                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN |
+                                        FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(folder_.MakeFolder(L"HiddenFolder"));
+  ASSERT_TRUE(folder_.AddAttributes(L"HiddenFolder", FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(folder_.Enter());
+
+  const EntryTable table = ListFolderEntries(folder_.Path(), {}, true);
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(Entry(table, L"."), nullptr);
+  EXPECT_EQ(Entry(table, L".."), nullptr);
+  for (const wchar_t* name : {L"...", L"hidden.bin", L"system.bin", L"HiddenFolder"}) {
+    SCOPED_TRACE(testing::Message() << "item " << std::wstring(name).size() << " long");
+    const FolderEntry* entry = Entry(table, name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->isTarget, 1u);
+  }
+  EXPECT_EQ(Entry(table, L"...")->size, 2u);
+  EXPECT_EQ(Entry(table, L"system.bin")->size, 4u);
+  EXPECT_EQ(Entry(table, L"HiddenFolder")->isFolder, 1u);
+}
+
+TEST_F(EntryListingTest, AnEmptyFolderGivesAnEmptyTable) {
+  ASSERT_TRUE(folder_.MakeFolder(L"empty"));
+  ASSERT_TRUE(folder_.Enter(L"empty"));
+  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"empty\\"), {}, true).empty());
+}
+
+TEST_F(EntryListingTest, TargetsAreTheSelectedPathsExactlyAsListed) {
+  ASSERT_TRUE(folder_.MakeFile(L"report.txt", 10));
+  ASSERT_TRUE(folder_.MakeFile(L"Other.txt", 11));
+  ASSERT_TRUE(folder_.MakeFolder(L"Docs"));
+  ASSERT_TRUE(folder_.MakeFolder(L"Music"));
+  ASSERT_TRUE(folder_.MakeFolder(L"Photos"));
+  ASSERT_TRUE(folder_.Enter());
+  const std::wstring path = folder_.Path();
+  // The folder mark and the case change shape display names, never targets.
+  HostSettings.FolderMark = 1;
+  HostSettings.FileListUpLow = 1;
+
+  const struct {
+    const char* what;
+    std::vector<std::wstring> selected;
+    bool wholeFolder;
+    std::vector<const wchar_t*> targets;  // display names
+  } cases[] = {
+      {"nothing selected", {}, false, {}},
+      {"one file and one folder",
+       {path + L"report.txt", path + L"Docs"},
+       false,
+       {L"REPORT.TXT", L"DOCS\\"}},
+      {"letter case differs", {path + L"REPORT.TXT", path + L"docs", path + L"other.txt"}, false,
+       {}},
+      {"as displayed, with the folder mark", {path + L"DOCS\\", path + L"Music\\"}, false, {}},
+      {"name alone, or another folder's path",
+       {L"report.txt", path + L"Docs\\report.txt", path.substr(0, path.size() - 1) + L"Docs"},
+       false,
+       {}},
+      {"the selection repeats a path and names a missing one",
+       {path + L"Music", path + L"Music", path + L"missing.txt"},
+       false,
+       {L"MUSIC\\"}},
+      {"whole folder", {}, true, {L"REPORT.TXT", L"OTHER.TXT", L"DOCS\\", L"MUSIC\\",
+                                  L"PHOTOS\\"}},
+      {"whole folder ignores the selection", {path + L"Docs"}, true,
+       {L"REPORT.TXT", L"OTHER.TXT", L"DOCS\\", L"MUSIC\\", L"PHOTOS\\"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const EntryTable table = ListFolderEntries(path, c.selected, c.wholeFolder);
+    ASSERT_EQ(table.size(), 5u);
+    std::vector<std::wstring> targets;
+    for (const FolderEntry& entry : table) {
+      if (entry.isTarget) targets.push_back(entry.displayName);
+    }
+    EXPECT_EQ(targets.size(), c.targets.size());
+    for (const wchar_t* name : c.targets) {
+      const FolderEntry* entry = Entry(table, name);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->isTarget, 1u);
+    }
+  }
+}
+
+TEST_F(EntryListingTest, JapaneseNamesAreListedAndTargeted) {
+  ASSERT_TRUE(folder_.MakeFolder(L"写真フォルダ"));
+  ASSERT_TRUE(folder_.MakeFile(L"日本語のファイル.txt", 7));
+  ASSERT_TRUE(folder_.MakeFile(L"ｆｕｌｌ－ｗｉｄｔｈ.txt", 8));
+  ASSERT_TRUE(folder_.Enter());
+  HostSettings.FolderMark = 1;
+  HostSettings.FileListUpLow = 1;
+
+  const EntryTable table =
+      ListFolderEntries(folder_.Path(), {folder_.FullPath(L"写真フォルダ")}, false);
+  ASSERT_EQ(table.size(), 3u);
+  const FolderEntry* photos = Entry(table, L"写真フォルダ\\");
+  ASSERT_NE(photos, nullptr);
+  EXPECT_EQ(photos->isTarget, 1u);
+  const FolderEntry* file = Entry(table, L"日本語のファイル.TXT");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size, 7u);
+  EXPECT_EQ(file->isTarget, 0u);
+  EXPECT_NE(Entry(table, L"ｆｕｌｌ－ｗｉｄｔｈ.TXT"), nullptr);
+}
+
+}  // namespace
