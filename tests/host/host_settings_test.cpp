@@ -1,0 +1,316 @@
+// The host's settings of each generation, read from real registry keys.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/host_settings.h"
+#include "plugin/module_state.h"
+#include "tests/support/host_registry_fixture.h"
+#include "tests/support/host_windows_fixture.h"
+#include "tests/support/message_box_recorder.h"
+
+namespace {
+
+// HostSettings as the program found it when it started, before any test ran.
+const HostSettingsValues kFoundAtStart = HostSettings;
+
+HostSettingsValues ValuesAtLoad() {
+  HostSettingsValues values;
+  values.ViewModeOk = 1;
+  values.SizeColumn = -1;
+  values.CountColumn = -1;
+  values.UnitBase = 1024;
+  values.UseSizeUnit = 0;
+  values.UseKBOnly = 0;
+  values.UsePtSize = 0;
+  values.FolderMark = 0;
+  values.FileListUpLow = 0;
+  values.SortOrder = 0;
+  values.SortType = 0;
+  values.PriorityFolder = 1;
+  return values;
+}
+
+// What every generation makes of an empty key, starting from the values at
+// load: the defaults of the missing values.
+HostSettingsValues EmptyKeyResult() {
+  HostSettingsValues values = ValuesAtLoad();
+  values.SizeColumn = 1;
+  values.CountColumn = 2;
+  values.UseSizeUnit = 1;
+  values.UseKBOnly = 0;
+  values.UsePtSize = 1;
+  return values;
+}
+
+void ExpectSettings(const HostSettingsValues& expected) {
+  const HostSettingsValues& actual = HostSettings;
+  EXPECT_EQ(int{actual.ViewModeOk}, int{expected.ViewModeOk}) << "ViewModeOk";
+  EXPECT_EQ(actual.SizeColumn, expected.SizeColumn) << "SizeColumn";
+  EXPECT_EQ(actual.CountColumn, expected.CountColumn) << "CountColumn";
+  EXPECT_EQ(actual.UnitBase, expected.UnitBase) << "UnitBase";
+  EXPECT_EQ(actual.UseSizeUnit, expected.UseSizeUnit) << "UseSizeUnit";
+  EXPECT_EQ(actual.UseKBOnly, expected.UseKBOnly) << "UseKBOnly";
+  EXPECT_EQ(actual.UsePtSize, expected.UsePtSize) << "UsePtSize";
+  EXPECT_EQ(actual.FolderMark, expected.FolderMark) << "FolderMark";
+  EXPECT_EQ(actual.FileListUpLow, expected.FileListUpLow) << "FileListUpLow";
+  EXPECT_EQ(actual.SortOrder, expected.SortOrder) << "SortOrder";
+  EXPECT_EQ(actual.SortType, expected.SortType) << "SortType";
+  EXPECT_EQ(actual.PriorityFolder, expected.PriorityFolder) << "PriorityFolder";
+}
+
+// Every field away from its value at load.
+void SetEveryField(HostSettingsValues& values) {
+  values.ViewModeOk = 0;
+  values.SizeColumn = 7;
+  values.CountColumn = 8;
+  values.UnitBase = 1000;
+  values.UseSizeUnit = 0x10;
+  values.UseKBOnly = 0x20;
+  values.UsePtSize = 0x40;
+  values.FolderMark = 3;
+  values.FileListUpLow = 2;
+  values.SortOrder = 1;
+  values.SortType = 2;
+  values.PriorityFolder = 0;
+}
+
+TEST(HostSettings, StartsWithTheValuesAtLoadAndResetPutsThemBack) {
+  const HostSettingsValues saved = HostSettings;
+  HostSettings = kFoundAtStart;
+  ExpectSettings(ValuesAtLoad());
+
+  SetEveryField(HostSettings);
+  ResetHostSettings();
+  ExpectSettings(ValuesAtLoad());
+  HostSettings = saved;
+}
+
+using Adjust = void (*)(HostSettingsValues&);
+void Unchanged(HostSettingsValues&) {}
+
+struct SettingsCase {
+  const char* name;
+  std::vector<HostGeneration> generations;
+  std::vector<HostRegistryValue> stored;
+  Adjust before;    // applied to the values at load before the read
+  Adjust expected;  // applied to EmptyKeyResult()
+};
+
+// Sets up HostSettings and the generation's key for one case, reads, and
+// compares every field.
+void RunSettingsCase(const SettingsCase& test, HostGeneration generation) {
+  SCOPED_TRACE(::testing::Message() << test.name << ", generation " << generation);
+  HostRegistryFixture key(generation);
+  ASSERT_TRUE(key.Valid());
+  ASSERT_TRUE(key.Write(test.stored));
+  ResetHostSettings();
+  test.before(HostSettings);
+  HostSettingsValues expected = EmptyKeyResult();
+  test.expected(expected);
+  MessageBoxRecorder recorder;
+  ReadHostSettings(generation);
+  ExpectSettings(expected);
+  EXPECT_TRUE(recorder.Boxes().empty());
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"empty key", {2, 4, 5}, {}, Unchanged, Unchanged},
+    {"ViewMode 4 is what generations 2 and 4 need", {2, 4}, {DwordValue("ViewMode", 4)},
+     Unchanged, Unchanged},
+    {"ViewMode 5 is what generation 5 needs", {5}, {DwordValue("ViewMode", 5)}, Unchanged,
+     Unchanged},
+    {"ViewMode 5 in generations 2 and 4", {2, 4}, {DwordValue("ViewMode", 5)}, Unchanged,
+     [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
+    {"ViewMode 4 in generation 5", {5}, {DwordValue("ViewMode", 4)}, Unchanged,
+     [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
+    {"ViewMode missing leaves a cleared ViewModeOk", {2, 4, 5}, {},
+     [](HostSettingsValues& v) { v.ViewModeOk = 0; },
+     [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
+    {"the needed ViewMode does not set ViewModeOk again", {4}, {DwordValue("ViewMode", 4)},
+     [](HostSettingsValues& v) { v.ViewModeOk = 0; },
+     [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
+
+    {"VIEW 7: scaled, KB only, two decimals (masked bits)", {4, 5}, {DwordValue("VIEW", 7)},
+     Unchanged,
+     [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 2; v.UsePtSize = 4; }},
+    {"VIEW 3 sets both flags from their bits", {4, 5}, {DwordValue("VIEW", 3)},
+     [](HostSettingsValues& v) { v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
+     [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 2; v.UsePtSize = 0; }},
+    {"VIEW 6: bit 0 clear keeps UseKBOnly and UsePtSize", {4, 5}, {DwordValue("VIEW", 6)},
+     [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
+     [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; }},
+    {"VIEW missing: 1, 0, 1", {4, 5}, {},
+     [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
+     Unchanged},
+    {"generations 4 and 5 take their values as read", {4, 5},
+     {DwordValue("FolderMark", 5), DwordValue("FileListUpLow", 2), DwordValue("SortOrder", 1),
+      DwordValue("SortType", 2), DwordValue("PriorityFolder", 0)},
+     Unchanged,
+     [](HostSettingsValues& v) {
+       v.FolderMark = 5; v.FileListUpLow = 2; v.SortOrder = 1; v.SortType = 2;
+       v.PriorityFolder = 0;
+     }},
+    {"generations 4 and 5: missing values take their defaults, UnitBase is kept", {4, 5}, {},
+     [](HostSettingsValues& v) {
+       v.FolderMark = 1; v.FileListUpLow = 1; v.SortOrder = 1; v.SortType = 2;
+       v.PriorityFolder = 0; v.UnitBase = 1000;
+     },
+     [](HostSettingsValues& v) { v.UnitBase = 1000; }},
+    {"generations 4 and 5 read none of generation 2's values", {4, 5},
+     {DwordValue("s_nSizeUnit", 0), DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1),
+      DwordValue("UsePtSize", 0)},
+     Unchanged, Unchanged},
+    {"a 2-byte binary fills only the low bytes of a field", {4, 5},
+     {BinaryValue("SortType", {0x02, 0x00}), BinaryValue("FolderMark", {0x01})},
+     [](HostSettingsValues& v) { v.SortType = 0x00120000; v.FolderMark = 0x03000300; },
+     [](HostSettingsValues& v) { v.SortType = 0x00120002; v.FolderMark = 0x03000301; }},
+    {"values longer than 4 bytes count as missing", {4, 5},
+     {BinaryValue("CLVCount", {4, 0, 0, 0, 0}), DwordValue("CLVI1", 1),
+      {"PriorityFolder", REG_QWORD, {0, 0, 0, 0, 0, 0, 0, 0}}},
+     [](HostSettingsValues& v) { v.PriorityFolder = 0; }, Unchanged},
+
+    {"generation 2: FolderMark 5 and FileListUpLow 2 become 1", {2},
+     {DwordValue("FolderMark", 5), DwordValue("FileListUpLow", 2)}, Unchanged,
+     [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }},
+    {"generation 2: FolderMark and FileListUpLow 0", {2},
+     {DwordValue("FolderMark", 0), DwordValue("FileListUpLow", 0)},
+     [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }, Unchanged},
+    {"generation 2: FolderMark and FileListUpLow missing", {2}, {},
+     [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }, Unchanged},
+    {"generation 2: s_nSizeUnit 0 gives 1000", {2}, {DwordValue("s_nSizeUnit", 0)}, Unchanged,
+     [](HostSettingsValues& v) { v.UnitBase = 1000; }},
+    {"generation 2: s_nSizeUnit 1 gives 1024", {2}, {DwordValue("s_nSizeUnit", 1)},
+     [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
+    {"generation 2: s_nSizeUnit 7 gives 1024", {2}, {DwordValue("s_nSizeUnit", 7)},
+     [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
+    {"generation 2: s_nSizeUnit missing gives 1024", {2}, {},
+     [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
+    {"generation 2: the size triple as read", {2},
+     {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1), DwordValue("UsePtSize", 0)},
+     Unchanged,
+     [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 1; v.UsePtSize = 0; }},
+    {"generation 2: the triple's third value missing undoes the first two", {2},
+     {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1)},
+     [](HostSettingsValues& v) { v.UseKBOnly = 0x10; v.UsePtSize = 0x20; }, Unchanged},
+    {"generation 2: the triple's first value missing", {2},
+     {DwordValue("UseKBOnly", 1), DwordValue("UsePtSize", 0)}, Unchanged, Unchanged},
+    {"generation 2: a 1-byte binary fills only the low byte of UseKBOnly", {2},
+     {DwordValue("s_bSizeUnit", 1), BinaryValue("UseKBOnly", {0x01}), DwordValue("UsePtSize", 1)},
+     [](HostSettingsValues& v) { v.UseKBOnly = 0xAB000000; },
+     [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 0xAB000001; v.UsePtSize = 1; }},
+    {"generation 2 reads no VIEW and no sort values", {2},
+     {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 0), DwordValue("UsePtSize", 0),
+      DwordValue("VIEW", 7), DwordValue("SortOrder", 1), DwordValue("SortType", 2),
+      DwordValue("PriorityFolder", 0)},
+     Unchanged,
+     [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0; v.UsePtSize = 0; }},
+};
+
+TEST(ReadHostSettings, EachGenerationReadsItsValuesAndDefaults) {
+  for (const SettingsCase& test : kSettingsCases) {
+    for (HostGeneration generation : test.generations) RunSettingsCase(test, generation);
+  }
+  ResetHostSettings();
+}
+
+// The column scan, the same in every generation.
+struct ColumnCase {
+  const char* name;
+  std::vector<HostRegistryValue> stored;
+  std::int32_t sizeBefore, countBefore;
+  std::int32_t sizeAfter, countAfter;
+};
+
+const ColumnCase kColumnCases[] = {
+    {"count 0 reads no code", {DwordValue("CLVCount", 0), DwordValue("CLVI1", 1),
+                               DwordValue("CLVI2", 2)}, -1, -1, -1, -1},
+    {"count 1 reads no code", {DwordValue("CLVCount", 1), DwordValue("CLVI1", 1)}, -1, -1, -1, -1},
+    {"count 1 keeps earlier columns", {DwordValue("CLVCount", 1), DwordValue("CLVI1", 1)}, 4, 5, 4,
+     5},
+    {"count missing: columns 1 and 2 whatever the codes",
+     {DwordValue("CLVI1", 6), DwordValue("CLVI2", 1), DwordValue("CLVI3", 2)}, 4, 5, 1, 2},
+    {"codes 6, 1, 6", {DwordValue("CLVCount", 4), DwordValue("CLVI1", 6), DwordValue("CLVI2", 1),
+                       DwordValue("CLVI3", 6)}, -1, -1, 2, 1},
+    {"codes 6, 2, 1", {DwordValue("CLVCount", 4), DwordValue("CLVI1", 6), DwordValue("CLVI2", 2),
+                       DwordValue("CLVI3", 1)}, -1, -1, 3, 2},
+    {"code 1 stored past the count is not read",
+     {DwordValue("CLVCount", 3), DwordValue("CLVI1", 1), DwordValue("CLVI2", 1),
+      DwordValue("CLVI3", 1)}, -1, -1, 2, -1},
+    {"column 0 is never read", {DwordValue("CLVCount", 2), DwordValue("CLVI0", 1),
+                                DwordValue("CLVI1", 2)}, -1, -1, -1, 1},
+    {"unreadable and other codes are passed over",
+     {DwordValue("CLVCount", 5), DwordValue("CLVI2", 7), DwordValue("CLVI3", 1),
+      BinaryValue("CLVI4", {6, 0, 0, 0, 0})}, -1, -1, 3, -1},
+    {"highest code 2 wins over a later code 6",
+     {DwordValue("CLVCount", 4), DwordValue("CLVI1", 2), DwordValue("CLVI2", 2),
+      DwordValue("CLVI3", 6)}, -1, -1, -1, 2},
+    {"lowest code 6 without a code 2",
+     {DwordValue("CLVCount", 3), DwordValue("CLVI1", 6), DwordValue("CLVI2", 6)}, -1, -1, -1, 1},
+    {"code 6 is not taken over an earlier count column",
+     {DwordValue("CLVCount", 3), DwordValue("CLVI1", 6), DwordValue("CLVI2", 1)}, 4, 5, 2, 5},
+    {"binary count and codes", {BinaryValue("CLVCount", {4, 0}), BinaryValue("CLVI1", {6}),
+                                BinaryValue("CLVI2", {0}), BinaryValue("CLVI3", {1, 0})},
+     -1, -1, 3, 1},
+};
+
+TEST(ReadHostSettings, ColumnScanFindsTheSizeAndCountColumns) {
+  for (const ColumnCase& test : kColumnCases) {
+    for (HostGeneration generation : {2, 4, 5}) {
+      SCOPED_TRACE(::testing::Message() << test.name << ", generation " << generation);
+      HostRegistryFixture key(generation);
+      ASSERT_TRUE(key.Valid());
+      ASSERT_TRUE(key.Write(test.stored));
+      ResetHostSettings();
+      HostSettings.SizeColumn = test.sizeBefore;
+      HostSettings.CountColumn = test.countBefore;
+      ReadHostSettings(generation);
+      EXPECT_EQ(HostSettings.SizeColumn, test.sizeAfter);
+      EXPECT_EQ(HostSettings.CountColumn, test.countAfter);
+    }
+  }
+  ResetHostSettings();
+}
+
+TEST(ReadHostSettings, MissingKeyShowsOneBoxPerValueAndTakesTheDefaults) {
+  HostWindowsFixture host(5);
+  ASSERT_TRUE(host.Valid());
+  for (HostGeneration generation : {2, 4, 5}) {
+    for (HWND owner : {static_cast<HWND>(nullptr), host.Host()}) {
+      SCOPED_TRACE(::testing::Message() << "generation " << generation
+                                        << (owner ? ", owned" : ", no owner"));
+      HostRegistryFixture key(generation, false);
+      ASSERT_TRUE(key.Valid());
+      ResetHostSettings();
+      SetEveryField(HostSettings);
+      OwnerWindow = owner;
+      MessageBoxRecorder recorder;
+      ReadHostSettings(generation);
+      OwnerWindow = nullptr;
+
+      // ViewMode, CLVCount, FolderMark, FileListUpLow, VIEW, SortOrder, SortType,
+      // PriorityFolder; generation 2: ViewMode, FolderMark, FileListUpLow,
+      // s_nSizeUnit, CLVCount, s_bSizeUnit. No CLVI value is tried.
+      ASSERT_EQ(recorder.Boxes().size(), generation == 2 ? 6u : 8u);
+      for (const RecordedMessageBox& box : recorder.Boxes()) {
+        EXPECT_EQ(box.text, L"レジストリが開けませんでした");
+        EXPECT_EQ(box.caption, L"エラー");
+        EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(box.owner, owner);
+      }
+      HostSettingsValues expected = EmptyKeyResult();
+      expected.ViewModeOk = 0;  // unchanged
+      if (generation == 2) {
+        expected.SortOrder = 1;  // not read in generation 2
+        expected.SortType = 2;
+        expected.PriorityFolder = 0;
+      } else {
+        expected.UnitBase = 1000;  // not read in generations 4 and 5
+      }
+      ExpectSettings(expected);
+    }
+  }
+  ResetHostSettings();
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Real windows that carry the host's identity, for tests (and for a program
+// that stands in for the host) on the calling thread.
+//
+// The host tells its generation by fixed identifiers: generations 5 and 4 by
+// the class name of their top-level window, generation 2 by the caption of a
+// window somewhere below its top-level window. HostWindowsFixture builds such
+// a window tree with a report-view file list inside; ScopedWindowClass and
+// ScopedWindow make any other tree a test needs (other letter case, deeper
+// descendants, owned pop-ups). No GoogleTest here: failures show as null
+// handles and false results.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "host/host_generation.h"
+
+// The host's identifiers as the host writes them.
+inline constexpr wchar_t kGeneration5HostClass[] = L"{126856C8-3533-4228-8231-D12BD9ABE776}";
+inline constexpr wchar_t kGeneration4HostClass[] = L"{52402021-F177-4445-8709-D86785449A5C}";
+inline constexpr wchar_t kGeneration2HostCaption[] = L"{F8051F4A-7426-43A6-BB50-68C859B75634}";
+
+// Destroys the window, and with it its children and owned windows, unless it
+// is already gone.
+struct WindowDestroyer {
+  void operator()(HWND window) const noexcept {
+    if (IsWindow(window)) DestroyWindow(window);
+  }
+};
+using ScopedWindow = std::unique_ptr<HWND__, WindowDestroyer>;
+
+// Registers a window class of the test program's module under this name for
+// the object's lifetime, and unregisters it again (once its windows are gone).
+// Class names ignore letter case: while a class of the same name in any case
+// is registered already, windows made with this name get that class, and
+// GetClassName spells the name as that class does; Valid() is then true but
+// Owned() false.
+class ScopedWindowClass {
+ public:
+  explicit ScopedWindowClass(const wchar_t* name, WNDPROC procedure = DefWindowProcW);
+  ~ScopedWindowClass();
+  ScopedWindowClass(const ScopedWindowClass&) = delete;
+  ScopedWindowClass& operator=(const ScopedWindowClass&) = delete;
+
+  bool Valid() const { return valid_; }
+  bool Owned() const { return owned_; }
+  const wchar_t* Name() const { return name_.c_str(); }
+
+ private:
+  std::wstring name_;
+  bool valid_ = false;
+  bool owned_ = false;
+};
+
+// A window of a registered class: a top-level window when parent is null,
+// else a child of it (WS_CHILD | WS_VISIBLE plus extraStyle). Null on failure.
+HWND MakeWindow(const wchar_t* className, const wchar_t* caption, HWND parent,
+                DWORD extraStyle = 0);
+
+// A top-level window shown without activation, like a host's main window.
+HWND MakeTopLevelWindow(const wchar_t* className, const wchar_t* caption);
+
+// An owned pop-up (WS_POPUP) window; GetParent answers its owner.
+HWND MakeOwnedPopup(const wchar_t* className, const wchar_t* caption, HWND owner);
+
+// The windows of one host generation:
+//
+//   Host()            top-level; class kGeneration5HostClass / kGeneration4HostClass
+//   ├ WholeFolder()   child; the window whose focus makes every item a target
+//   ├ Pane()          child
+//   │ └ List()        SysListView32 in report view, no columns yet (add them
+//   │                 with LVM_INSERTCOLUMNW)
+//   └ Generation2Mark()  generation 2 only: a hidden child captioned
+//                        kGeneration2HostCaption
+//
+// For generation 2 and for any other value (a window of no host) the
+// top-level window has an ordinary class; only generation 2 has the mark.
+// Everything is destroyed with the object.
+class HostWindowsFixture {
+ public:
+  explicit HostWindowsFixture(HostGeneration generation);
+  HostWindowsFixture(const HostWindowsFixture&) = delete;
+  HostWindowsFixture& operator=(const HostWindowsFixture&) = delete;
+
+  // False when any of the windows could not be made.
+  bool Valid() const { return valid_; }
+
+  HWND Host() const { return host_.get(); }
+  HWND WholeFolder() const { return wholeFolder_; }
+  HWND Pane() const { return pane_; }
+  HWND List() const { return list_; }
+  HWND Generation2Mark() const { return mark_; }
+
+ private:
+  // Declared before host_: the windows go before their classes.
+  ScopedWindowClass hostClass_;
+  ScopedWindowClass paneClass_;
+  ScopedWindow host_;
+  HWND wholeFolder_ = nullptr;
+  HWND pane_ = nullptr;
+  HWND list_ = nullptr;
+  HWND mark_ = nullptr;
+  bool valid_ = false;
+};
