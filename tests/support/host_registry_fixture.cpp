@@ -1,5 +1,7 @@
 #include "tests/support/host_registry_fixture.h"
 
+#include <utility>
+
 #include "common/handles.h"
 
 namespace {
