@@ -1,0 +1,23 @@
+// What the stand-in does while DoProcess runs, through timers of the host
+// window: the plug-in dispatches the thread's messages while its progress
+// dialog is shown, so the timers fire then, as a user's clicks would arrive.
+#pragma once
+
+#include <windows.h>
+
+#include "tools/host_standin/standin_options.h"
+
+// The plug-in's progress dialog: a visible top-level dialog of the calling
+// thread, owned by host, with the caption "フォルダサイズ計算中". Null when
+// there is none.
+HWND FindProgressDialog(HWND host);
+
+// Sets the timers that the options ask for: the press of the dialog's cancel
+// button after cancelAfterMs, and the dialog's screenshot after
+// dialogScreenshotAfterMs. A timer that finds no dialog looks again every
+// 50 ms until the run ends.
+void StartRunTimers(HWND host, const StandinOptions& options);
+
+// Kills the timers. Returns, through the flags, whether the cancel button
+// was pressed and whether the dialog's screenshot was taken.
+void StopRunTimers(HWND host, bool* cancelPressed, bool* dialogShot);

@@ -1,0 +1,45 @@
+// The stand-in's command line: which host generation to play, the settings
+// that host has stored, and what to do around the one run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Column codes as the host stores them in CLVI<n>.
+inline constexpr int kColumnCodeSize = 1;
+inline constexpr int kColumnCodeCount = 2;
+
+struct StandinOptions {
+  int generation = 5;             // 2, 4 or 5
+  int view = -1;                  // ViewMode to store; -1: the view the generation needs
+  std::vector<int> columnCodes = {kColumnCodeSize, kColumnCodeCount};  // list columns 1, 2, ...
+  int sizeUnit = 1024;            // 0: plain bytes; 1024 or 1000: scaled, with a unit
+  bool kbOnly = false;            // scale to KB at most
+  bool twoDecimals = true;        // scaled sizes with two decimals
+  bool folderMark = false;        // folder names end in a backslash
+  int letterCase = 0;             // FileListUpLow: 0 as on disk, 1 upper case, 2 lower case
+  bool sortBySize = true;         // SortType 2; otherwise the host sorts by name (0)
+  bool descending = true;         // SortOrder 1; ascending is 0
+  bool foldersFirst = true;       // PriorityFolder
+  std::vector<std::wstring> selection;  // names to select; empty: the whole folder
+  int cancelAfterMs = -1;         // press the dialog's cancel button this long into the run
+  std::wstring screenshot;        // PNG of the host window after the run
+  std::wstring dialogScreenshot;  // PNG of the progress dialog during the run
+  int dialogScreenshotAfterMs = 1500;
+  std::wstring dllPath;           // empty: Vardel.dll beside the program
+  std::wstring folder;            // the folder the host's list shows
+  bool help = false;
+};
+
+// The view that the generation's list must be in: 5 for generation 5, else 4.
+int NeededView(int generation);
+
+// Parses the arguments after the program name. Returns false and describes
+// the fault in *error for an unknown option, a missing or malformed value, a
+// combination the host cannot have (units of 1000 bytes outside generation
+// 2), or a missing folder (unless --help was given).
+bool ParseStandinOptions(const std::vector<std::wstring>& arguments, StandinOptions* options,
+                         std::wstring* error);
+
+// The text that --help prints.
+const wchar_t* StandinUsage();
