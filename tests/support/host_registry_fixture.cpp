@@ -82,7 +82,10 @@ HostRegistryValue BinaryValue(const char* name, std::vector<BYTE> bytes) {
 
 HostRegistryFixture::HostRegistryFixture(HostGeneration generation, bool createKey)
     : generation_(generation), keyPath_(HostSettingsKeyPath(generation)) {
-  if (!keyPath_) return;
+  if (!keyPath_) {
+    valid_ = true;  // nothing to set up
+    return;
+  }
   RegistryKey key;
   valid_ = RemoveKey() && (!createKey || OpenForWriting(keyPath_, key));
 }

@@ -12,7 +12,9 @@
 // empty. The destructor removes the key with all its values, then each parent
 // key ("Software\Tolvane\VeskN", "Software\Tolvane") that holds nothing else
 // any more. One object per generation at a time; objects of different
-// generations may live side by side.
+// generations may live side by side. Any other generation (a window of no
+// host) has no key: the object is valid, touches nothing, and Write, Remove
+// and RemoveKey return false.
 #pragma once
 
 #include <windows.h>
@@ -47,8 +49,9 @@ class HostRegistryFixture {
   HostRegistryFixture(const HostRegistryFixture&) = delete;
   HostRegistryFixture& operator=(const HostRegistryFixture&) = delete;
 
-  // False when the generation has no key or the set-up failed.
+  // False when the set-up failed.
   bool Valid() const { return valid_; }
+  // Null for a generation without a key.
   const char* KeyPath() const { return keyPath_; }
 
   // Stores each value, replacing one of the same name; creates the key (and
