@@ -1,6 +1,31 @@
 #include "plugin/invocation_flow.h"
 
+#include <windows.h>
+
+#include "host/host_generation.h"
+#include "host/host_settings.h"
+#include "plugin/module_state.h"
+#include "plugin/plugin_request.h"
+#include "present/list_cells.h"
+#include "present/size_sort.h"
 #include "resources/texts.h"
+#include "sizing/folder_entry.h"
+#include "sizing/folder_walker.h"
+#include "sizing/progress.h"
+
+namespace {
+
+const wchar_t* ViewRefusal(HostGeneration generation) {
+  switch (generation) {
+    case 2: return kRefuseViewGeneration2;
+    case 4: return kRefuseViewGeneration4;
+    default: return kRefuseViewGeneration5;
+  }
+}
+
+bool IsTargetedFolder(const FolderEntry& entry) { return entry.isFolder && entry.isTarget; }
+
+}  // namespace
 
 int Refuse(HWND owner, const wchar_t* message) {
   ::MessageBoxW(owner, message, kCommandCaption, MB_OK | MB_ICONERROR);
@@ -9,10 +34,53 @@ int Refuse(HWND owner, const wchar_t* message) {
 
 int RunFolderSizeCommand(const HostCallRecord* record) {
   if (!record) return 0;
+  // Every call starts from the values at load, whatever an earlier call left.
+  ResetHostSettings();
+  ResetProgress();
+  OwnerWindow = nullptr;
+
   if (!record->folderPath || record->folderPath[0] == '\0') {
     return Refuse(record->hwndHost, kRefuseFolder);
   }
-  // The rest of the command (host detection, listing, sizing, writing the
-  // list) is not wired in yet: every other call does nothing and returns 0.
-  return 0;
+  const HostGeneration generation = DetectHostGeneration(record->hwndHost);
+  if (generation != 2 && generation != 4 && generation != 5) {
+    return Refuse(record->hwndHost, kRefuseUnknownHost);
+  }
+  ReadHostSettings(generation);
+  if (!HostSettings.ViewModeOk) return Refuse(record->hwndHost, ViewRefusal(generation));
+  if (HostSettings.SizeColumn == -1) return Refuse(record->hwndHost, kRefuseNoSizeColumn);
+
+  const PluginRequest request = BuildPluginRequest(*record);
+  // A path that did not convert, or a folder that cannot be entered: listing
+  // whatever directory is current would write another folder's figures.
+  if (request.folderPath.empty()) return Refuse(request.hwndHost, kRefuseFolder);
+  // A null whole-folder window is no window: it never holds the focus.
+  const bool wholeFolder =
+      request.hwndWholeFolder != nullptr && ::GetFocus() == request.hwndWholeFolder;
+  if (!::SetCurrentDirectoryW(request.folderPath.c_str())) {
+    return Refuse(request.hwndHost, kRefuseFolder);
+  }
+  EntryTable entries = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder);
+  OwnerWindow = request.hwndHost;
+
+  bool anyTarget = false;
+  for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
+  if (!anyTarget) return Refuse(request.hwndHost, kRefuseNothingTargeted);
+
+  // Size pass: one poll per entry; a cancel ends it.
+  for (FolderEntry& entry : entries) {
+    if (PollProgress() == kProgressCancelled) break;
+    if (IsTargetedFolder(entry)) ComputeFolderSize(request.folderPath + entry.displayName, entry);
+  }
+  // Cell pass: every targeted folder, however the size pass ended.
+  for (const FolderEntry& entry : entries) {
+    if (IsTargetedFolder(entry)) UpdateListCells(entry, request.hwndList);
+  }
+  if (HostSettings.SortType == 2) {
+    SortListBySize(request.hwndList, entries, HostSettings.SortOrder == 0,
+                   HostSettings.PriorityFolder != 0);
+  }
+  CloseProgressDialog();
+  ::SetCurrentDirectoryW(request.folderPath.c_str());
+  return 1;
 }

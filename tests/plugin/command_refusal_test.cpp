@@ -1,0 +1,128 @@
+// Every refusal of the command, through the real DLL: its message, caption,
+// icon and owner, the result 0, and where the current directory is left.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "resources/texts.h"
+#include "tests/support/command_run.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/plugin_library.h"
+
+namespace {
+
+struct RefusalCase {
+  const char* name;
+  HostGeneration generation;
+  std::vector<HostRegistryValue> settings;
+  // Prepares the folder and the focus and returns the record of the call.
+  std::function<HostCallRecord(CommandRun&)> record;
+  const wchar_t* message;
+  bool leavesFolderCurrent;  // false: the current directory is not changed
+};
+
+std::vector<RefusalCase> Cases() {
+  auto withFile = [](CommandRun& run) {
+    run.folder.MakeFile(L"a.txt", 3);
+    run.folder.MakeFolder(L"sub");
+    return run.Record();
+  };
+  return {
+      {"a host window of no generation", 0, {}, withFile, kRefuseUnknownHost, false},
+      {"generation 2 not in the detail view", 2, {DwordValue("ViewMode", 3)}, withFile,
+       kRefuseViewGeneration2, false},
+      {"generation 4 in view 5", 4, {DwordValue("ViewMode", 5)}, withFile,
+       kRefuseViewGeneration4, false},
+      {"generation 5 in view 4", 5, {DwordValue("ViewMode", 4)}, withFile,
+       kRefuseViewGeneration5, false},
+      {"no size column", 5, {DwordValue("CLVCount", 1)}, withFile, kRefuseNoSizeColumn, false},
+      {"nothing selected and no focus on the whole folder", 5, {}, withFile,
+       kRefuseNothingTargeted, true},
+      {"a selection that names no item of the folder", 4, {},
+       [](CommandRun& run) {
+         run.folder.MakeFolder(L"sub");
+         return run.Record({L"Sub", L"other"});  // letter case counts
+       },
+       kRefuseNothingTargeted, true},
+      {"the whole folder, but the folder is empty", 2, {},
+       [](CommandRun& run) {
+         run.Focus();
+         return run.Record();
+       },
+       kRefuseNothingTargeted, true},
+      {"focus on a child of the whole-folder window", 5, {},
+       [](CommandRun& run) {
+         run.folder.MakeFolder(L"sub");
+         HWND child = MakeWindow(L"STATIC", L"", run.windows.WholeFolder());
+         run.Focus(child);
+         return run.Record();
+       },
+       kRefuseNothingTargeted, true},
+      {"a folder that cannot be entered", 5, {},
+       [](CommandRun& run) {
+         run.folder.MakeFolder(L"sub");
+         run.Focus();
+         return run.RecordFor(run.FolderPathAnsi() + "\\missing");
+       },
+       kRefuseFolder, false},
+      {"a folder path too long to convert", 5, {},
+       [](CommandRun& run) {
+         run.Focus();
+         return run.RecordFor("C:\\" + std::string(300, 'x'));
+       },
+       kRefuseFolder, false},
+  };
+}
+
+TEST(CommandRefusal, EachRefusalShowsItsMessageAndReturnsZero) {
+  for (const RefusalCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    PluginLibrary plugin;
+    ASSERT_TRUE(plugin.Loaded());
+    CommandRun run(c.generation, c.settings);
+    ASSERT_TRUE(run.Valid());
+    HostCallRecord record = c.record(run);
+    // Start somewhere else than the folder, to see whether the call moves.
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+
+    MessageBoxRecorder recorder;
+    EXPECT_EQ(plugin.DoProcess(&record), 0);
+
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    const RecordedMessageBox& box = recorder.Boxes()[0];
+    EXPECT_EQ(box.text, c.message);
+    EXPECT_EQ(box.caption, L"フォルダサイズの計算");
+    EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(box.owner, run.windows.Host());
+    const std::wstring expectedDirectory =
+        c.leavesFolderCurrent ? run.folder.Path().substr(0, run.folder.Path().size() - 1)
+                              : L"C:\\";
+    EXPECT_EQ(CurrentDirectoryPath(), expectedDirectory);
+  }
+}
+
+TEST(CommandRefusal, AViewRefusalDoesNotCarryOverToTheNextCall) {
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(5, {DwordValue("ViewMode", 4)});
+  ASSERT_TRUE(run.Valid());
+  ASSERT_TRUE(run.folder.MakeFolder(L"sub"));
+  run.AddRows({{L"sub", L"", L""}});
+  ASSERT_TRUE(run.Focus());
+  {
+    MessageBoxRecorder recorder;
+    HostCallRecord record = run.Record();
+    EXPECT_EQ(plugin.DoProcess(&record), 0);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text, kRefuseViewGeneration5);
+  }
+  ASSERT_TRUE(run.registry.Write({DwordValue("ViewMode", 5)}));
+  ASSERT_TRUE(run.Focus());  // the box took the focus away
+  MessageBoxRecorder recorder;
+  HostCallRecord record = run.Record();
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  EXPECT_TRUE(recorder.Boxes().empty());
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"sub", L"<0>", L"0files/0dirs"}}));
+}
+
+}  // namespace
