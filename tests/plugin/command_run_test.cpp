@@ -1,0 +1,211 @@
+// Whole runs of the command through the real DLL on real folders: the cells
+// that it writes, in which format, into which rows, and in which order.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "tests/support/command_run.h"
+#include "tests/support/list_message_log.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/plugin_library.h"
+
+namespace {
+
+// The folder of every run:
+//   alpha\a.bin 1000 bytes, alpha\sub\b.bin 536 bytes   1536 bytes, 2 files, 1 folder
+//   Beta\                                               empty
+//   gamma\c.bin 1234567 bytes                           1 file
+//   file.txt 10 bytes
+bool MakeTree(TempFolder& folder) {
+  return folder.MakeFolder(L"alpha") && folder.MakeFile(L"alpha\\a.bin", 1000) &&
+         folder.MakeFolder(L"alpha\\sub") && folder.MakeFile(L"alpha\\sub\\b.bin", 536) &&
+         folder.MakeFolder(L"Beta") && folder.MakeFolder(L"gamma") &&
+         folder.MakeFile(L"gamma\\c.bin", 1234567) && folder.MakeFile(L"file.txt", 10);
+}
+
+// The folder's items in the order in which the platform lists them.
+std::vector<std::wstring> ListingOrder(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+std::wstring WithoutFinalBackslash(const std::wstring& path) {
+  return path.substr(0, path.size() - 1);
+}
+
+struct FormatCase {
+  const char* name;
+  HostGeneration generation;
+  std::vector<HostRegistryValue> settings;
+  // The rows as the host shows them before the run: file.txt, gamma, alpha, Beta.
+  std::vector<std::wstring> labels;
+  // The size and count cells of gamma, alpha and Beta afterwards.
+  std::vector<std::pair<std::wstring, std::wstring>> cells;
+};
+
+TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
+  const std::vector<std::wstring> plainLabels = {L"file.txt", L"gamma", L"alpha", L"Beta"};
+  const FormatCase cases[] = {
+      {"generation 5, plain bytes", 5, {}, plainLabels,
+       {{L"<1,234,567>", L"1files/0dirs"}, {L"<1,536>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}}},
+      {"generation 4, base 1024, two decimals", 4, {DwordValue("VIEW", 5)}, plainLabels,
+       {{L"<1.18MB>", L"1files/0dirs"}, {L"<1.50KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}}},
+      {"generation 5, KB only, two decimals", 5, {DwordValue("VIEW", 7)}, plainLabels,
+       {{L"<1205.63KB>", L"1files/0dirs"}, {L"<1.50KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}}},
+      {"generation 4, count column first, no decimals", 4,
+       {DwordValue("VIEW", 1), DwordValue("CLVI1", 2), DwordValue("CLVI2", 1)}, plainLabels,
+       // the size goes into column 2 and the counts into column 1
+       {{L"1files/0dirs", L"<1MB>"}, {L"2files/1dirs", L"<2KB>"}, {L"0files/0dirs", L"<0>"}}},
+      {"generation 2, base 1000, no decimals, upper case, folder mark", 2,
+       {DwordValue("s_nSizeUnit", 0), DwordValue("s_bSizeUnit", 1), DwordValue("FolderMark", 1),
+        DwordValue("FileListUpLow", 1)},
+       {L"FILE.TXT", L"GAMMA\\", L"ALPHA\\", L"BETA\\"},
+       {{L"<1MB>", L"1files/0dirs"}, {L"<2KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}}},
+      // Generation 2 stores only whether names are changed: any non-zero
+      // value means upper case.
+      {"generation 2, FileListUpLow 2, no count column", 2,
+       {DwordValue("CLVCount", 2), DwordValue("FileListUpLow", 2)},
+       {L"FILE.TXT", L"GAMMA", L"ALPHA", L"BETA"},
+       {{L"<1,234,567>", L"-"}, {L"<1,536>", L"-"}, {L"<0>", L"-"}}},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginLibrary plugin;
+    ASSERT_TRUE(plugin.Loaded());
+    CommandRun run(c.generation, c.settings);
+    ASSERT_TRUE(run.Valid());
+    ASSERT_TRUE(MakeTree(run.folder));
+    run.AddRows({{c.labels[0], L"10", L"-"}, {c.labels[1], L"", L"-"}, {c.labels[2], L"", L"-"},
+                 {c.labels[3], L"", L"-"}});
+    ASSERT_TRUE(run.Focus());
+    HostCallRecord record = run.Record();
+
+    MessageBoxRecorder recorder;
+    ListMessageLog log(run.windows.List());
+    EXPECT_EQ(plugin.DoProcess(&record), 1);
+    EXPECT_TRUE(recorder.Boxes().empty());
+
+    EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{
+                              {c.labels[0], L"10", L"-"},  // a file's row is not touched
+                              {c.labels[1], c.cells[0].first, c.cells[0].second},
+                              {c.labels[2], c.cells[1].first, c.cells[1].second},
+                              {c.labels[3], c.cells[2].first, c.cells[2].second}}));
+
+    // The messages: per targeted folder in listing order, the search by its
+    // display name, then the size cell, then the count cell when there is a
+    // count column. Nothing else is sent (no sort: the host sorts by name).
+    const bool countColumn = c.cells[0].second != L"-";
+    const int sizeColumn = c.cells[0].first[0] == L'<' ? 1 : 2;
+    std::vector<ListMessage> expected;
+    std::wstring lastFolder;
+    for (const std::wstring& name : ListingOrder(run.folder.Path())) {
+      const auto label = std::find_if(c.labels.begin(), c.labels.end(), [&](const std::wstring& l) {
+        return CompareStringOrdinal(l.c_str(), static_cast<int>(name.size()), name.c_str(),
+                                    static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+      });
+      ASSERT_NE(label, c.labels.end());
+      const int row = static_cast<int>(label - c.labels.begin());
+      if (row == 0) continue;  // file.txt
+      auto message = [](UINT id, int item, int subItem, const std::wstring& text) {
+        ListMessage m;
+        m.message = id;
+        m.item = item;
+        m.subItem = subItem;
+        m.text = text;
+        return m;
+      };
+      expected.push_back(message(LVM_FINDITEMW, -1, -1, *label));
+      const auto& cells = c.cells[row - 1];
+      expected.push_back(message(LVM_SETITEMW, row, sizeColumn,
+                                 sizeColumn == 1 ? cells.first : cells.second));
+      if (countColumn) {
+        expected.push_back(message(LVM_SETITEMW, row, 3 - sizeColumn,
+                                   sizeColumn == 1 ? cells.second : cells.first));
+      }
+      lastFolder = run.folder.Path() + name + (name == L"alpha" ? L"\\sub" : L"");
+    }
+    EXPECT_EQ(log.Messages(), expected);
+    // Every cell is written after the last folder of the last target was
+    // walked: the walk leaves the current directory there. (The walk enters
+    // folders by their display names, so letter case may differ.)
+    for (const ListMessage& m : log.Messages()) {
+      EXPECT_EQ(CompareStringOrdinal(m.currentDirectory.c_str(), -1, lastFolder.c_str(), -1, TRUE),
+                CSTR_EQUAL)
+          << "cell written in " << ToAnsi(m.currentDirectory);
+    }
+
+    EXPECT_EQ(CurrentDirectoryPath(), WithoutFinalBackslash(run.folder.Path()));
+  }
+}
+
+TEST(CommandRun, SelectedPathsTargetExactlyTheNamedItems) {
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(5);
+  ASSERT_TRUE(run.Valid());
+  ASSERT_TRUE(MakeTree(run.folder));
+  ASSERT_TRUE(run.folder.MakeFolder(L"データ"));
+  ASSERT_TRUE(run.folder.MakeFile(L"データ\\表.txt", 7));
+  run.AddRows({{L"alpha", L"", L""}, {L"Beta", L"", L""}, {L"gamma", L"", L""},
+               {L"データ", L"", L""}, {L"file.txt", L"10", L""}});
+  // The focus is on the list, not on the whole-folder window.
+  ASSERT_TRUE(run.Focus(run.windows.List()));
+  // "ALPHA" differs from the folder's name in letter case only: not a target.
+  HostCallRecord record = run.Record({L"ALPHA", L"gamma", L"データ", L"file.txt"});
+
+  MessageBoxRecorder recorder;
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  EXPECT_TRUE(recorder.Boxes().empty());
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{
+                            {L"alpha", L"", L""},
+                            {L"Beta", L"", L""},
+                            {L"gamma", L"<1,234,567>", L"1files/0dirs"},
+                            {L"データ", L"<7>", L"1files/0dirs"},
+                            {L"file.txt", L"10", L""}}));
+  EXPECT_EQ(CurrentDirectoryPath(), WithoutFinalBackslash(run.folder.Path()));
+}
+
+TEST(CommandRun, TheListFindsARowWhateverItsLetterCaseAndTheFirstOneWins) {
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(4);
+  ASSERT_TRUE(run.Valid());
+  ASSERT_TRUE(MakeTree(run.folder));
+  // The host shows "GAMMA" twice and no "gamma": the list's search ignores
+  // letter case, so the first "GAMMA" receives the texts.
+  run.AddRows({{L"GAMMA", L"", L""}, {L"GAMMA", L"", L""}});
+  ASSERT_TRUE(run.Focus(run.windows.List()));
+  HostCallRecord record = run.Record({L"gamma"});
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"GAMMA", L"<1,234,567>", L"1files/0dirs"},
+                                                   {L"GAMMA", L"", L""}}));
+}
+
+TEST(CommandRun, OnlyFilesTargetedWritesNothingAndStillSucceeds) {
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(5);
+  ASSERT_TRUE(run.Valid());
+  ASSERT_TRUE(MakeTree(run.folder));
+  run.AddRows({{L"file.txt", L"10", L""}, {L"alpha", L"", L""}});
+  ASSERT_TRUE(run.Focus(run.windows.List()));
+  HostCallRecord record = run.Record({L"file.txt"});
+  ListMessageLog log(run.windows.List());
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  EXPECT_TRUE(log.Messages().empty());
+  EXPECT_EQ(CurrentDirectoryPath(), WithoutFinalBackslash(run.folder.Path()));
+}
+
+}  // namespace
