@@ -106,9 +106,10 @@ bool CreateHostWindows(int generation, const std::wstring& folder, const ListCol
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
 
   const std::wstring title = L"Norrin " + std::to_wstring(generation) + L" (stand-in) - " + folder;
+  // No system menu or caption buttons: the stand-in ends by itself after the run.
   HWND top = ::CreateWindowExW(0, className.c_str(), title.c_str(),
-                               WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 660, 420, nullptr,
-                               nullptr, instance, nullptr);
+                               WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN, 40,
+                               40, 660, 320, nullptr, nullptr, instance, nullptr);
   if (!top) return false;
   HostWindows made;
   made.top = top;
