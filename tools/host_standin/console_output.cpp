@@ -6,16 +6,23 @@
 
 namespace {
 
-void WriteUtf8(DWORD stream, const std::wstring& text) {
+void WriteText(DWORD stream, const std::wstring& text) {
   if (text.empty()) return;
+  HANDLE handle = ::GetStdHandle(stream);
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (::GetConsoleMode(handle, &mode)) {
+    // A console (under Wine, a terminal) takes UTF-16 and converts it itself;
+    // bytes written to it would be read in the console's code page (932).
+    ::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
   const int wideLength = static_cast<int>(text.size());
   const int bytes =
       ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wideLength, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return;
   std::string utf8(static_cast<size_t>(bytes), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wideLength, &utf8[0], bytes, nullptr, nullptr);
-  HANDLE handle = ::GetStdHandle(stream);
-  DWORD written = 0;
   size_t offset = 0;
   while (offset < utf8.size() &&
          ::WriteFile(handle, utf8.data() + offset, static_cast<DWORD>(utf8.size() - offset),
@@ -34,8 +41,8 @@ bool IsWide(wchar_t c) {
 
 }  // namespace
 
-void PrintOut(const std::wstring& text) { WriteUtf8(STD_OUTPUT_HANDLE, text); }
-void PrintError(const std::wstring& text) { WriteUtf8(STD_ERROR_HANDLE, text); }
+void PrintOut(const std::wstring& text) { WriteText(STD_OUTPUT_HANDLE, text); }
+void PrintError(const std::wstring& text) { WriteText(STD_ERROR_HANDLE, text); }
 
 int DisplayWidth(const std::wstring& text) {
   int width = 0;

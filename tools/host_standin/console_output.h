@@ -1,10 +1,11 @@
-// Text to the standard streams as UTF-8 bytes, whatever the console's code
-// page: the stand-in's output is read on the Unix side of Wine.
+// Text to the standard streams, never through the console's code page: the
+// stand-in's output is read on the Unix side of Wine.
 #pragma once
 
 #include <string>
 
-// Writes the text as UTF-8 to standard output / standard error.
+// Writes the text to standard output / standard error: as UTF-16 to a
+// console, as UTF-8 bytes to a file or a pipe.
 void PrintOut(const std::wstring& text);
 void PrintError(const std::wstring& text);
 

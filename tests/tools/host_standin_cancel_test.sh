@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The stand-in on a run that never ends by itself: a folder whose symbolic
+# links lead back into it (Wine shows them as ordinary folders). The progress
+# dialog must appear, be photographed 1.5 s into the run, and its cancel
+# button pressed at 2.5 s must end the run with the folder shown as cancelled.
+# Usage: host_standin_cancel_test.sh HOST_STANDIN_EXE   (under Wine and X)
+set -euo pipefail
+standin=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/vardel-cancel.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/tree/circles"
+ln -s ../circles "$work/tree/circles/left"
+ln -s ../circles "$work/tree/circles/right"
+head -c 100 /dev/zero >"$work/tree/circles/data.bin"
+head -c 700 /dev/zero >"$work/tree/plain.txt"
+
+status=0
+wine64 "$standin" --cancel-after 2500 --dialog-screenshot "$(winepath -w "$work/dialog.png")" \
+  "$(winepath -w "$work/tree")" >"$work/output.txt" 2>&1 || status=$?
+cat "$work/output.txt"
+
+failed=0
+check() {
+  if ! grep -qxF -- "$1" "$work/output.txt"; then
+    echo "FAILED: no line \"$1\"" >&2
+    failed=1
+  fi
+}
+[ "$status" -eq 0 ] || { echo "FAILED: exit status $status, expected 0" >&2; failed=1; }
+check "circles    <中止>  中止"
+check "plain.txt     700"
+check "the progress dialog's cancel button was pressed"
+check "DoProcess returned 1"
+# A PNG: its eight signature bytes, then more than a header's worth of data.
+if [ "$(head -c 8 "$work/dialog.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != \
+     "89504e470d0a1a0a" ] || [ "$(stat -c %s "$work/dialog.png")" -lt 500 ]; then
+  echo "FAILED: no PNG of the progress dialog" >&2
+  failed=1
+fi
+exit $failed
