@@ -1,0 +1,117 @@
+// A long run through the real DLL, cancelled from its progress dialog the way
+// a user cancels it, and a normal run after it in the same load.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdlib>
+
+#include "tests/support/command_run.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/plugin_library.h"
+
+namespace {
+
+// What the host's timer saw when it pressed the dialog's button.
+struct CancelObservation {
+  HWND host = nullptr;
+  DWORD start = 0;
+  HWND dialog = nullptr;
+  std::wstring caption;
+  bool hostEnabledWhileShown = true;
+};
+CancelObservation g_cancel;
+
+BOOL CALLBACK FindProgressDialog(HWND window, LPARAM) {
+  wchar_t className[16];
+  if (GetClassNameW(window, className, 16) && lstrcmpW(className, L"#32770") == 0 &&
+      GetWindow(window, GW_OWNER) == g_cancel.host && IsWindowVisible(window)) {
+    g_cancel.dialog = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A timer of the host window: the plug-in's dialog pumps the thread's
+// messages, so the host's timer runs while the walk goes on. 1.5 s into the
+// run it presses the dialog's cancel button.
+void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
+  if (GetTickCount() - g_cancel.start < 1500) return;
+  EnumThreadWindows(GetCurrentThreadId(), FindProgressDialog, 0);
+  if (!g_cancel.dialog) return;
+  KillTimer(host, timer);
+  wchar_t caption[64] = {};
+  GetWindowTextW(g_cancel.dialog, caption, 64);
+  g_cancel.caption = caption;
+  g_cancel.hostEnabledWhileShown = IsWindowEnabled(host) != FALSE;
+  SendMessageW(GetDlgItem(g_cancel.dialog, IDCANCEL), BM_CLICK, 0, 0);
+}
+
+std::vector<std::wstring> ListingOrder(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
+  const char* treeVariable = std::getenv("VARDEL_CANCEL_TREE");
+  ASSERT_NE(treeVariable, nullptr) << "the test runs with the cancel_tree fixture";
+  const std::string tree = treeVariable;
+  const std::wstring treeWide(tree.begin(), tree.end());
+
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0)});
+  ASSERT_TRUE(run.Valid());
+  run.AddRows({{L"a", L"", L""}, {L"b", L"", L""}, {L"c", L"", L""}});
+  ASSERT_TRUE(run.Focus());
+  HostCallRecord record = run.RecordFor(tree);
+
+  g_cancel = CancelObservation{};
+  g_cancel.host = run.windows.Host();
+  g_cancel.start = GetTickCount();
+  ASSERT_NE(SetTimer(run.windows.Host(), 1, 50, PressCancel), 0u);
+  MessageBoxRecorder recorder;
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  KillTimer(run.windows.Host(), 1);
+
+  ASSERT_NE(g_cancel.dialog, nullptr) << "no progress dialog appeared";
+  EXPECT_EQ(g_cancel.caption, L"フォルダサイズ計算中");
+  EXPECT_FALSE(g_cancel.hostEnabledWhileShown);
+  EXPECT_TRUE(recorder.Boxes().empty());
+  // Afterwards the dialog is gone and the host can be used again.
+  EXPECT_FALSE(IsWindow(g_cancel.dialog));
+  EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));
+  EXPECT_EQ(CurrentDirectoryPath(), treeWide);
+
+  // a, listed before b, was walked whole; b was cancelled inside its walk;
+  // c, listed after it, was never walked. Sorted ascending, the cancelled
+  // sum counts as the largest.
+  ASSERT_EQ(ListingOrder(treeWide), (std::vector<std::wstring>{L"a", L"b", L"c"}))
+      << "the expectations below follow this listing order";
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"c", L"<0>", L"0files/0dirs"},
+                                                   {L"a", L"<100>", L"1files/0dirs"},
+                                                   {L"b", L"<中止>", L"中止"}}));
+
+  // The same load, a normal run: no cancel left over, no dialog, full sums.
+  CommandRun next(5);
+  ASSERT_TRUE(next.Valid());
+  ASSERT_TRUE(next.folder.MakeFolder(L"x"));
+  ASSERT_TRUE(next.folder.MakeFile(L"x\\five.bin", 5));
+  next.AddRows({{L"x", L"", L""}});
+  ASSERT_TRUE(next.Focus());
+  HostCallRecord nextRecord = next.Record();
+  EXPECT_EQ(plugin.DoProcess(&nextRecord), 1);
+  EXPECT_EQ(next.Rows(), (std::vector<ListRowCells>{{L"x", L"<5>", L"1files/0dirs"}}));
+}
+
+}  // namespace
