@@ -1,0 +1,344 @@
+// The folder walker on real trees. The tick seam sees every poll: it records
+// the current directory there (the folder being listed) and can act in the
+// middle of a walk.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plugin/module_state.h"
+#include "sizing/folder_walker.h"
+#include "sizing/progress.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+
+int g_polls = 0;                           // polls that read the tick
+std::vector<std::wstring> g_pollFolders;   // current directory at each of them
+std::function<DWORD()> g_onPoll;           // the tick to give; 1 (no dialog) when unset
+
+DWORD WINAPI RecordingTick() {
+  ++g_polls;
+  g_pollFolders.push_back(CurrentDirectoryPath());
+  return g_onPoll ? g_onPoll() : 1;
+}
+
+// The folders in the order in which the walk listed them: runs of polls in
+// the same folder collapsed to one.
+std::vector<std::wstring> ListedFolders() {
+  std::vector<std::wstring> folders;
+  for (const std::wstring& folder : g_pollFolders) {
+    if (folders.empty() || folders.back() != folder) folders.push_back(folder);
+  }
+  return folders;
+}
+
+bool WasListed(const std::wstring& folder) {
+  return std::find(g_pollFolders.begin(), g_pollFolders.end(), folder) != g_pollFolders.end();
+}
+
+// One item of a tree: a folder when bytes is kFolder.
+constexpr std::uint64_t kFolder = ~std::uint64_t{0};
+struct Item {
+  const wchar_t* path;
+  std::uint64_t bytes;
+  DWORD attributes;
+};
+
+class FolderWalkerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.Valid());
+    ModuleHandle = GetModuleHandleW(nullptr);
+    OwnerWindow = nullptr;
+    ResetProgress();
+    SetProgressTickSource(RecordingTick);
+    g_polls = 0;
+    g_pollFolders.clear();
+    g_onPoll = nullptr;
+  }
+
+  void TearDown() override {
+    CloseProgressDialog();
+    ResetProgress();
+    SetProgressTickSource(nullptr);
+    g_onPoll = nullptr;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+
+  // Makes the items below `start` (a folder made first).
+  bool MakeTree(const std::wstring& start, const std::vector<Item>& items) {
+    if (!folder_.MakeFolder(start)) return false;
+    for (const Item& item : items) {
+      const std::wstring path = start + L"\\" + item.path;
+      if (!(item.bytes == kFolder ? folder_.MakeFolder(path) : folder_.MakeFile(path, item.bytes)))
+        return false;
+      if (item.attributes && !folder_.AddAttributes(path, item.attributes)) return false;
+      const DWORD attributes = GetFileAttributesW(folder_.FullPath(path).c_str());
+      EXPECT_EQ(attributes & item.attributes, item.attributes) << "attributes not kept";
+    }
+    return true;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(FolderWalkerTest, SizesAbove32BitsAddUp) {
+  ASSERT_TRUE(MakeTree(L"start", {{L"five.bin", 5, 0},
+                                  {L"big", kFolder, 0},
+                                  {L"big\\first.bin", kFourGiB, 0},
+                                  {L"big\\second.bin", kFourGiB, 0}}));
+  FolderEntry entry;
+  entry.isFolder = 1;
+  entry.isTarget = 1;
+  entry.displayName = L"start";
+  EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start"), entry));
+  EXPECT_EQ(entry.size, 8589934597u);
+  EXPECT_EQ(entry.fileCount, 3u);
+  EXPECT_EQ(entry.folderCount, 1u);
+  EXPECT_EQ(entry.isFolder, 1u);  // the walker touches its three fields only
+  EXPECT_EQ(entry.isTarget, 1u);
+  EXPECT_EQ(entry.displayName, L"start");
+  EXPECT_EQ(g_polls, 4);
+}
+
+// One poll per item other than "." and ".."; nothing but the directory
+// attribute matters.
+TEST_F(FolderWalkerTest, CountsEveryItemOfATree) {
+  const DWORD hidden = FILE_ATTRIBUTE_HIDDEN;
+  const DWORD system = FILE_ATTRIBUTE_SYSTEM;
+  const struct {
+    const char* name;
+    std::vector<Item> items;
+    const wchar_t* startSuffix;
+    std::uint64_t size;
+    std::uint32_t files;
+    std::uint32_t folders;
+  } cases[] = {
+      {"only . and ..", {}, L"", 0, 0, 0},
+      {"empty sub-folders", {{L"a", kFolder, 0}, {L"a\\b", kFolder, 0}}, L"", 0, 0, 2},
+      {"empty files",
+       {{L"e1", 0, 0}, {L"e2", 0, 0}, {L"sub", kFolder, 0}, {L"sub\\e3", 0, 0}},
+       L"",
+       0,
+       3,
+       1},
+      {"hidden and system items",
+       {{L"h.bin", 3, hidden},
+        {L"s.bin", 4, system},
+        {L"hs", kFolder, hidden | system},
+        {L"hs\\f.bin", 5, hidden | system | FILE_ATTRIBUTE_READONLY}},
+       L"",
+       12,
+       3,
+       1},
+      // Sub-folder paths get two backslashes in a row, deeper ones one more part.
+      {"a start path ending in a backslash",
+       {{L"f", 1, 0},
+        {L"a", kFolder, 0},
+        {L"a\\g", 2, 0},
+        {L"a\\b", kFolder, 0},
+        {L"a\\b\\h", 4, 0}},
+       L"\\",
+       7,
+       3,
+       2},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring start = L"start" + std::to_wstring(++number);
+    ASSERT_TRUE(MakeTree(start, c.items));
+    g_polls = 0;
+    FolderEntry entry;
+    EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(start) + c.startSuffix, entry));
+    EXPECT_EQ(entry.size, c.size);
+    EXPECT_EQ(entry.fileCount, c.files);
+    EXPECT_EQ(entry.folderCount, c.folders);
+    EXPECT_EQ(g_polls, static_cast<int>(c.files + c.folders));
+  }
+}
+
+// Level by level, each level's folders in the order of their parents, and
+// the walk ends in the last folder listed.
+TEST_F(FolderWalkerTest, WalksBreadthFirstAndEndsInTheLastFolder) {
+  ASSERT_TRUE(MakeTree(L"start", {{L"f", 1, 0},
+                                  {L"a", kFolder, 0},
+                                  {L"a\\f", 1, 0},
+                                  {L"a\\a1", kFolder, 0},
+                                  {L"a\\a1\\f", 1, 0},
+                                  {L"a\\a2", kFolder, 0},
+                                  {L"a\\a2\\f", 1, 0},
+                                  {L"b", kFolder, 0},
+                                  {L"b\\f", 1, 0},
+                                  {L"b\\b1", kFolder, 0},
+                                  {L"b\\b1\\f", 1, 0}}));
+  const std::wstring start = folder_.FullPath(L"start");
+  FolderEntry entry;
+  EXPECT_TRUE(ComputeFolderSize(start, entry));
+  EXPECT_EQ(entry.size, 6u);
+  EXPECT_EQ(entry.fileCount, 6u);
+  EXPECT_EQ(entry.folderCount, 5u);
+
+  const std::vector<std::wstring> listed = ListedFolders();
+  ASSERT_EQ(listed.size(), 6u) << "a folder listed twice, or not at all";
+  EXPECT_EQ(listed[0], start);
+  std::vector<std::wstring> sorted = listed;
+  std::sort(sorted.begin(), sorted.end());
+  const std::vector<std::wstring> all = {start, start + L"\\a", start + L"\\a\\a1",
+                                         start + L"\\a\\a2", start + L"\\b", start + L"\\b\\b1"};
+  EXPECT_EQ(sorted, all);
+
+  auto depth = [&](const std::wstring& path) {
+    return std::count(path.begin() + static_cast<std::ptrdiff_t>(start.size()), path.end(), L'\\');
+  };
+  auto position = [&](const std::wstring& path) {
+    return std::find(listed.begin(), listed.end(), path) - listed.begin();
+  };
+  for (size_t i = 1; i < listed.size(); ++i) {
+    EXPECT_LE(depth(listed[i - 1]), depth(listed[i])) << "not level by level at " << i;
+    const std::wstring parent = listed[i].substr(0, listed[i].rfind(L'\\'));
+    const std::wstring previousParent = listed[i - 1].substr(0, listed[i - 1].rfind(L'\\'));
+    if (depth(listed[i - 1]) == depth(listed[i])) {
+      EXPECT_LE(position(previousParent), position(parent)) << "a level out of parent order";
+    }
+  }
+  EXPECT_EQ(CurrentDirectoryPath(), listed.back());
+  EXPECT_EQ(depth(CurrentDirectoryPath()), 2);
+}
+
+TEST_F(FolderWalkerTest, AStartFolderThatCannotBeEnteredLeavesTheEntryAlone) {
+  ASSERT_TRUE(folder_.MakeFile(L"file.bin", 9));
+  ASSERT_TRUE(folder_.Enter());
+  const std::wstring before = CurrentDirectoryPath();
+  for (const wchar_t* name : {L"missing", L"file.bin"}) {
+    SCOPED_TRACE(testing::Message() << (name[0] == L'm' ? "missing folder" : "a file"));
+    FolderEntry entry;
+    entry.size = 7;
+    entry.fileCount = 2;
+    entry.folderCount = 3;
+    EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(name), entry));
+    EXPECT_EQ(entry.size, 7u);
+    EXPECT_EQ(entry.fileCount, 2u);
+    EXPECT_EQ(entry.folderCount, 3u);
+    EXPECT_EQ(g_polls, 0);
+    EXPECT_EQ(CurrentDirectoryPath(), before);
+  }
+}
+
+TEST_F(FolderWalkerTest, AnEmptyStartPathFailsWithoutPollingOrMoving) {
+  ASSERT_TRUE(folder_.Enter());
+  const std::wstring before = CurrentDirectoryPath();
+  FolderEntry entry;
+  entry.size = 7;
+  entry.fileCount = 2;
+  entry.folderCount = 3;
+  EXPECT_FALSE(ComputeFolderSize(L"", entry));
+  EXPECT_EQ(entry.size, SizeUnknown);
+  EXPECT_EQ(entry.fileCount, 2u);
+  EXPECT_EQ(entry.folderCount, 3u);
+  EXPECT_EQ(g_polls, 0);
+  EXPECT_EQ(ProgressStartTick, 0u);
+  EXPECT_EQ(CurrentDirectoryPath(), before);
+}
+
+// A sum that reaches the all-ones value ends the walk after that item's
+// poll: no later item is counted and no queued folder is listed.
+TEST_F(FolderWalkerTest, ASaturatedSumEndsTheWalk) {
+  ASSERT_TRUE(MakeTree(L"start", {{L"a", 20, 0},
+                                  {L"b", 20, 0},
+                                  {L"c", 20, 0},
+                                  {L"z", kFolder, 0},
+                                  {L"z\\f", 1, 0}}));
+  FolderEntry entry;
+  entry.size = SizeUnknown - 30;  // room for one file of 20 bytes, not two
+  EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry));
+  EXPECT_EQ(entry.size, SizeUnknown);
+  EXPECT_EQ(entry.fileCount, 2u);
+  EXPECT_LE(entry.folderCount, 1u);
+  EXPECT_EQ(g_polls, static_cast<int>(entry.fileCount + entry.folderCount));
+  EXPECT_FALSE(WasListed(folder_.FullPath(L"start\\z")));
+}
+
+// The user cancels while the walk is under way: the poll that sees the
+// cancel is the last; the size is marked, and nothing after it counts.
+TEST_F(FolderWalkerTest, ACancelEndsTheWalkAtOnce) {
+  std::vector<Item> items = {{L"a", kFolder, 0}, {L"a\\f", 2, 0}, {L"b", kFolder, 0}};
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 10; ++i) names.push_back(L"f" + std::to_wstring(i));
+  for (const std::wstring& name : names) items.push_back({name.c_str(), 1, 0});
+  ASSERT_TRUE(MakeTree(L"start", items));
+
+  // 600 ms per poll: the third poll shows the dialog, the next one after it
+  // pumps the cancel posted just before.
+  DWORD tick = 0;
+  bool cancelPosted = false;
+  int lastPollWithDialog = 0;
+  g_onPoll = [&] {
+    if (ProgressDialog) {
+      lastPollWithDialog = g_polls;
+      if (!cancelPosted) {
+        PostMessageW(ProgressDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        cancelPosted = true;
+      }
+    }
+    return tick += 600;
+  };
+  FolderEntry entry;
+  EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry));
+  EXPECT_TRUE(cancelPosted);
+  EXPECT_EQ(ProgressState, kProgressCancelled);
+  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(entry.size, SizeUnknown);
+  EXPECT_EQ(g_polls, lastPollWithDialog + 1);  // the dialog gone: cancelled
+  EXPECT_EQ(static_cast<int>(entry.fileCount + entry.folderCount), g_polls);
+  EXPECT_LT(entry.fileCount + entry.folderCount, 13u) << "the cancel came too late to show";
+}
+
+// A folder that is gone by the time its turn comes is passed over: the
+// folders queued after it are still listed, and the result says that the
+// sum is incomplete.
+TEST_F(FolderWalkerTest, AFolderGoneBeforeItsTurnIsPassedOver) {
+  ASSERT_TRUE(MakeTree(L"start", {{L"f", 1, 0},
+                                  {L"a", kFolder, 0},
+                                  {L"a\\f", 2, 0},
+                                  {L"a\\sub", kFolder, 0},
+                                  {L"a\\sub\\f", 4, 0},
+                                  {L"b", kFolder, 0},
+                                  {L"b\\f", 8, 0},
+                                  {L"b\\sub", kFolder, 0},
+                                  {L"b\\sub\\f", 16, 0}}));
+  const std::wstring start = folder_.FullPath(L"start");
+  // While the first of a and b is listed, the other one waits in the queue
+  // ahead of the first one's sub-folder: remove it then.
+  std::wstring first;
+  g_onPoll = [&] {
+    const std::wstring current = CurrentDirectoryPath();
+    if (first.empty() && (current == start + L"\\a" || current == start + L"\\b")) {
+      first = current.substr(current.size() - 1);
+      EXPECT_TRUE(folder_.Remove(first == L"a" ? L"start\\b" : L"start\\a"));
+    }
+    return DWORD{1};
+  };
+  FolderEntry entry;
+  EXPECT_FALSE(ComputeFolderSize(start, entry));
+  ASSERT_FALSE(first.empty());
+  const std::wstring gone = first == L"a" ? L"b" : L"a";
+  EXPECT_EQ(entry.size, first == L"a" ? 1u + 2 + 4 : 1u + 8 + 16);
+  EXPECT_EQ(entry.fileCount, 3u);
+  EXPECT_EQ(entry.folderCount, 3u);  // a, b and the sub-folder of the first
+  EXPECT_FALSE(WasListed(start + L"\\" + gone));
+  const std::wstring after = start + L"\\" + first + L"\\sub";
+  EXPECT_EQ(ListedFolders().back(), after) << "the walk stopped at the missing folder";
+  EXPECT_EQ(CurrentDirectoryPath(), after);
+}
+
+}  // namespace
