@@ -78,9 +78,12 @@ windows_folder=$(wine64 winepath -w "$folder")
 # it fail, so let it end before the stand-in starts under Xvfb.
 wineserver -w
 
+# Wine's processes end before Xvfb does, so that none of them reports the
+# lost display.
 status=0
 xvfb-run -a -s '-screen 0 1280x1024x24' \
-  wine64 "$build/x86_64/bin/host_standin.exe" "$windows_folder" \
+  bash -c 'wine64 "$@"; status=$?; wineserver -w; exit $status' run \
+  "$build/x86_64/bin/host_standin.exe" "$windows_folder" \
   --generation 5 --view 5 --columns size,count --size-unit 1024 --decimals 2 \
   --sort size --order desc \
   ${arguments[@]+"${arguments[@]}"} || status=$?

@@ -2,15 +2,11 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
+#include <vector>
+
+#include "common/handles.h"
 
 namespace {
-
-struct KeyCloser {
-  void operator()(HKEY key) const noexcept { ::RegCloseKey(key); }
-};
-using OwnedKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
 bool SetDword(HKEY key, const std::wstring& name, DWORD value, std::wstring* error) {
   const LONG status = ::RegSetValueExW(key, name.c_str(), 0, REG_DWORD,
@@ -42,7 +38,7 @@ bool WriteHostSettings(const StandinOptions& o, std::wstring* error) {
     *error = L"cannot create HKCU\\" + path + L" (error " + std::to_wstring(created) + L")";
     return false;
   }
-  OwnedKey key(raw);
+  RegistryKey key(raw);
 
   const bool units = o.sizeUnit != 0;
   struct Value {

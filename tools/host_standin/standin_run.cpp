@@ -46,16 +46,23 @@ std::wstring ProgramFolder() {
   return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
+// The full path of a file or folder; empty when it does not fit MAX_PATH.
+std::wstring FullPath(const std::wstring& relative) {
+  wchar_t path[MAX_PATH];
+  const DWORD length = ::GetFullPathNameW(relative.c_str(), MAX_PATH, path, nullptr);
+  if (length == 0 || length >= MAX_PATH) return std::wstring();
+  return std::wstring(path, length);
+}
+
 // The folder's full path as the host's list names it; empty when it is no folder.
 std::wstring FullFolderPath(const std::wstring& folder) {
-  wchar_t path[MAX_PATH];
-  const DWORD length = ::GetFullPathNameW(folder.c_str(), MAX_PATH, path, nullptr);
-  if (length == 0 || length >= MAX_PATH) return std::wstring();
-  const DWORD attributes = ::GetFileAttributesW(path);
+  const std::wstring path = FullPath(folder);
+  const DWORD attributes =
+      path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return std::wstring();
   }
-  return std::wstring(path, length);
+  return path;
 }
 
 // Shift-JIS bytes, as the plug-in hands them over, as a wide text.
@@ -103,9 +110,16 @@ bool SetTargets(const HostWindows& windows, const std::vector<HostRow>& rows,
 
 }  // namespace
 
-int RunStandin(const StandinOptions& options) {
-  const std::wstring folder = FullFolderPath(options.folder);
-  if (folder.empty()) return Fail(L"not a folder: " + options.folder);
+int RunStandin(const StandinOptions& given) {
+  const std::wstring folder = FullFolderPath(given.folder);
+  if (folder.empty()) return Fail(L"not a folder: " + given.folder);
+  // The plug-in moves the current directory: fix what relative paths mean now.
+  StandinOptions options = given;
+  for (std::wstring* path : {&options.screenshot, &options.dialogScreenshot, &options.dllPath}) {
+    if (path->empty()) continue;
+    *path = FullPath(*path);
+    if (path->empty()) return Fail(L"a path is too long");
+  }
 
   std::vector<HostRow> rows;
   if (!ListHostRows(folder, options, &rows)) return Fail(L"cannot list " + folder);
@@ -160,8 +174,8 @@ int RunStandin(const StandinOptions& options) {
     PrintOut(L"\nno progress dialog to cancel: the run ended first\n");
   }
   if (!options.dialogScreenshot.empty() && !dialogShot) {
-    PrintError(L"host_standin: no progress dialog was shown; " + options.dialogScreenshot +
-               L" was not written\n");
+    PrintError(L"host_standin: no screenshot of the progress dialog was taken; " +
+               options.dialogScreenshot + L" was not written\n");
   }
   PrintOut(L"\nDoProcess returned " + std::to_wstring(result) + L"\n");
 

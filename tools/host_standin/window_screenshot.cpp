@@ -5,6 +5,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "common/handles.h"
+
 namespace {
 
 // The PNG encoder of GDI+.
@@ -15,12 +17,6 @@ struct DcDeleter {
   void operator()(HDC dc) const noexcept { ::DeleteDC(dc); }
 };
 using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-
-struct WindowDcReleaser {
-  HWND window;
-  void operator()(HDC dc) const noexcept { ::ReleaseDC(window, dc); }
-};
-using WindowDc = std::unique_ptr<std::remove_pointer_t<HDC>, WindowDcReleaser>;
 
 struct ObjectDeleter {
   void operator()(HGDIOBJ object) const noexcept { ::DeleteObject(object); }
@@ -35,7 +31,8 @@ bool SavePng(HBITMAP bitmap, const std::wstring& path, std::wstring* error) {
     return false;
   }
   Gdiplus::GpBitmap* image = nullptr;
-  Gdiplus::Status status = Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image);
+  Gdiplus::Status status =
+      Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image);
   if (status == Gdiplus::Ok) {
     status = Gdiplus::DllExports::GdipSaveImageToFile(image, path.c_str(), &kPngEncoder, nullptr);
     Gdiplus::DllExports::GdipDisposeImage(image);
