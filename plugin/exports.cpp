@@ -7,7 +7,6 @@
 #include "plugin/host_call_record.h"
 #include "plugin/invocation_flow.h"
 #include "plugin/module_state.h"
-#include "sizing/progress.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) ModuleHandle = instance;
@@ -19,11 +18,5 @@ extern "C" int WINAPI GetFunctionInfo(char* information, char* copyright, WORD* 
 }
 
 extern "C" int WINAPI DoProcess(HostCallRecord* record) {
-  try {
-    return RunFolderSizeCommand(record);
-  } catch (...) {
-    // Out of memory: leave the host as it was before the run.
-    CloseProgressDialog();
-    return 0;
-  }
+  return RunFolderSizeCommandForHost(record);
 }

@@ -84,3 +84,12 @@ int RunFolderSizeCommand(const HostCallRecord* record) {
   ::SetCurrentDirectoryW(request.folderPath.c_str());
   return 1;
 }
+
+int RunFolderSizeCommandForHost(const HostCallRecord* record) noexcept {
+  try {
+    return RunFolderSizeCommand(record);
+  } catch (...) {
+    CloseProgressDialog();
+    return 0;
+  }
+}

@@ -6,8 +6,13 @@
 
 // Runs the command once: returns 1 when it ran to its end (a cancel
 // included), 0 when it was refused (a message box says why) or nothing was
-// targeted. May throw std::bad_alloc; DoProcess catches it.
+// targeted. Throws std::bad_alloc when memory runs out.
 int RunFolderSizeCommand(const HostCallRecord* record);
+
+// RunFolderSizeCommand for the host, which is not C++: nothing is thrown.
+// When memory runs out the run ends with the progress dialog closed, the host
+// window enabled again, and 0.
+int RunFolderSizeCommandForHost(const HostCallRecord* record) noexcept;
 
 // Shows a refusal: MessageBoxW owned by owner, captioned with the command's
 // name, with the error icon. Returns 0, the command's result for a refusal.

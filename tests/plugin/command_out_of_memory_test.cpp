@@ -1,0 +1,83 @@
+// Running out of memory in the middle of a run: the host gets 0 back, no
+// exception, the progress dialog closed and its window enabled again.
+//
+// This program links the command's code directly and replaces the global
+// allocation functions, so that one allocation fails on request.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "plugin/invocation_flow.h"
+#include "plugin/module_state.h"
+#include "sizing/progress.h"
+#include "tests/support/command_run.h"
+
+namespace {
+bool g_failNextAllocation = false;
+int g_failedAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_failNextAllocation) {
+    g_failNextAllocation = false;
+    ++g_failedAllocations;
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size ? size : 1)) return memory;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+// The clock starts at 1000 and then stands at 5000, so the second poll of the
+// run shows the dialog; the first poll that finds the dialog shown makes the
+// next allocation fail.
+int g_ticks = 0;
+DWORD WINAPI TicksThenFail() {
+  if (ProgressDialog && g_failedAllocations == 0) g_failNextAllocation = true;
+  return ++g_ticks == 1 ? 1000 : 5000;
+}
+
+HWND g_dialogSeen = nullptr;
+BOOL CALLBACK FindDialog(HWND window, LPARAM) {
+  wchar_t className[16];
+  if (GetClassNameW(window, className, 16) && lstrcmpW(className, L"#32770") == 0) {
+    g_dialogSeen = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
+  ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
+  CommandRun run(5);
+  ASSERT_TRUE(run.Valid());
+  ASSERT_TRUE(run.folder.MakeFolder(L"t"));
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(run.folder.MakeFolder(L"t\\" + std::to_wstring(i)));
+  run.AddRows({{L"t", L"", L""}});
+  ASSERT_TRUE(run.Focus());
+  HostCallRecord record = run.Record();
+
+  SetProgressTickSource(TicksThenFail);
+  const int result = RunFolderSizeCommandForHost(&record);
+  SetProgressTickSource(nullptr);
+  g_failNextAllocation = false;
+
+  EXPECT_EQ(g_failedAllocations, 1) << "the run ended before an allocation was made to fail";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ProgressDialog, nullptr);
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, 0);
+  EXPECT_EQ(g_dialogSeen, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"t", L"", L""}}));
+}
+
+}  // namespace
