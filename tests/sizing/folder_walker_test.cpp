@@ -52,6 +52,62 @@ struct Item {
   DWORD attributes;
 };
 
+// Wine's name for a file on the Linux side, or empty.
+std::string UnixPath(const std::wstring& path) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "wine_get_unix_file_name")));
+  char* name = unixName ? unixName(path.c_str()) : nullptr;
+  if (!name) return std::string();
+  std::string result = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
+// Starts a Linux program under Wine, which runs ELF files as Linux
+// processes; the handle that it returns does not follow the program to its
+// end, so the caller waits for the program's effect.
+void StartUnixProgram(const wchar_t* program, const std::string& commandLine) {
+  std::wstring command(commandLine.begin(), commandLine.end());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+// A Linux symbolic link to a folder shows to Windows programs under Wine as
+// an ordinary folder, without the reparse attribute.
+bool MakeUnixSymlink(const std::wstring& link, const char* target) {
+  const std::string linkPath = UnixPath(link);
+  if (linkPath.empty()) return false;
+  StartUnixProgram(L"Z:\\bin\\ln", std::string("/bin/ln -s ") + target + " \"" + linkPath + "\"");
+  return WaitUntil([&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+// Such a link cannot be removed from the Windows side, nor walked into by the
+// fixture's clean-up.
+bool RemoveUnixSymlink(const std::wstring& link) {
+  const std::string linkPath = UnixPath(link);
+  if (linkPath.empty()) return false;
+  StartUnixProgram(L"Z:\\bin\\rm", "/bin/rm \"" + linkPath + "\"");
+  return WaitUntil([&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
+}
+
 class FolderWalkerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -339,6 +395,26 @@ TEST_F(FolderWalkerTest, AFolderGoneBeforeItsTurnIsPassedOver) {
   const std::wstring after = start + L"\\" + first + L"\\sub";
   EXPECT_EQ(ListedFolders().back(), after) << "the walk stopped at the missing folder";
   EXPECT_EQ(CurrentDirectoryPath(), after);
+}
+
+// A link back to its own folder makes the walk list the same contents at ever
+// longer paths, one level more each time, until the platform refuses to make
+// such a path current; the walk then ends with false and the sums so far.
+TEST_F(FolderWalkerTest, ALinkBackToItsFolderEndsWhenThePathIsRefused) {
+  ASSERT_TRUE(MakeTree(L"start", {{L"f", 1, 0}}));
+  const std::wstring link = folder_.FullPath(L"start\\loop");
+  ASSERT_TRUE(MakeUnixSymlink(link, "."));
+  FolderEntry entry;
+  const bool complete = ComputeFolderSize(folder_.FullPath(L"start"), entry);
+  ASSERT_TRUE(folder_.Enter());
+  ASSERT_TRUE(RemoveUnixSymlink(link));
+  EXPECT_FALSE(complete);
+  EXPECT_GE(entry.fileCount, 2u) << "the link was not walked";
+  EXPECT_EQ(entry.folderCount, entry.fileCount);  // one link and one file per level
+  EXPECT_EQ(entry.size, entry.fileCount);
+  std::wstring deepest = folder_.FullPath(L"start");
+  for (std::uint32_t level = 1; level < entry.fileCount; ++level) deepest += L"\\loop";
+  EXPECT_EQ(ListedFolders().back(), deepest);
 }
 
 }  // namespace
