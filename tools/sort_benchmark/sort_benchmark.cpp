@@ -14,7 +14,7 @@
 // machine the fastest is the one least disturbed by other work. Prints the
 // growth from 5,000 to 20,000 rows next to n log n.
 //
-// Usage: sort_benchmark [runs]   (default 7; the per-call comparator runs 3
+// Usage: sort_benchmark [runs]   (default 11; the per-call comparator runs 3
 // times on 1,000 rows and once on 5,000, where one sort takes seconds)
 #include <windows.h>
 #include <commctrl.h>
@@ -209,7 +209,7 @@ void PrintSample(const Sample& sample) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   ReportList list;
   if (!list.List()) {
     std::fprintf(stderr, "sort_benchmark: cannot create the list view\n");
