@@ -49,19 +49,6 @@ void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
   SendMessageW(GetDlgItem(g_cancel.dialog, IDCANCEL), BM_CLICK, 0, 0);
 }
 
-std::vector<std::wstring> ListingOrder(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
-
 TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
   const char* treeVariable = std::getenv("VARDEL_CANCEL_TREE");
   ASSERT_NE(treeVariable, nullptr) << "the test runs with the cancel_tree fixture";

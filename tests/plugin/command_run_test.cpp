@@ -27,20 +27,6 @@ bool MakeTree(TempFolder& folder) {
          folder.MakeFile(L"gamma\\c.bin", 1234567) && folder.MakeFile(L"file.txt", 10);
 }
 
-// The folder's items in the order in which the platform lists them.
-std::vector<std::wstring> ListingOrder(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
-
 std::wstring WithoutFinalBackslash(const std::wstring& path) {
   return path.substr(0, path.size() - 1);
 }

@@ -166,3 +166,17 @@ bool TempFolder::Remove(const std::wstring& relative) {
   while (!path.empty() && path.back() == L'\\') path.pop_back();
   return RemoveItem(path) || Fail("removing", path);
 }
+
+std::vector<std::wstring> ListingOrder(std::wstring folder) {
+  if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TempFolder {
  public:
@@ -61,3 +62,7 @@ class TempFolder {
 // The process's current directory as GetCurrentDirectoryW gives it (no
 // trailing backslash except at a drive's root); empty when it does not fit.
 std::wstring CurrentDirectoryPath();
+
+// The names of a folder's items other than "." and "..", in the order in
+// which the platform lists them. folder may end in a backslash or not.
+std::vector<std::wstring> ListingOrder(std::wstring folder);
