@@ -2,38 +2,42 @@
 # Installs, from Debian's packages, whatever the build and the tests need and
 # this machine lacks. Quiet, and does nothing when everything is there.
 #
-# A package counts as present only when the file it is needed for is there:
-# a package that dpkg lists as installed but whose file is gone is installed
-# again.
+# A package counts as present only when all its files are there and intact
+# (dpkg --verify): a package that dpkg lists as installed but whose compiler,
+# archiver or loader has gone is installed again.
 set -euo pipefail
 
-# file the build or the tests use -> the Debian package that provides it
-requirements=(
-  /usr/bin/cmake:cmake
-  /usr/bin/i686-w64-mingw32-g++-posix:g++-mingw-w64-i686-posix
-  /usr/bin/i686-w64-mingw32-gcc-posix:gcc-mingw-w64-i686-posix
-  /usr/bin/x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
-  /usr/bin/x86_64-w64-mingw32-gcc-posix:gcc-mingw-w64-x86-64-posix
-  /usr/bin/i686-w64-mingw32-windres:binutils-mingw-w64-i686
-  /usr/bin/i686-w64-mingw32-objdump:binutils-mingw-w64-i686
-  /usr/bin/x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64
-  /usr/lib/wine/wine64:wine64
-  /usr/lib/wine/wineserver64:wine64
-  /usr/bin/xvfb-run:xvfb
-  /usr/bin/Xvfb:xvfb
-  /usr/bin/xauth:xauth
-  /usr/src/googletest/CMakeLists.txt:googletest
-  /usr/share/i18n/locales/ja_JP:locales
+packages=(
+  cmake
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix gcc-mingw-w64-i686-posix-runtime
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix-runtime
+  gcc-mingw-w64-base binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+  mingw-w64-common mingw-w64-i686-dev mingw-w64-x86-64-dev
+  wine64 libwine
+  xvfb xauth
+  googletest
+  locales
 )
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
 missing=()
-for requirement in "${requirements[@]}"; do
-  file=${requirement%%:*}
-  package=${requirement#*:}
-  if [ ! -e "$file" ] && [[ " ${missing[*]-} " != *" $package "* ]]; then
-    missing+=("$package")
-  fi
+present=()
+for package in "${packages[@]}"; do
+  if installed "$package"; then present+=("$package"); else missing+=("$package"); fi
 done
+
+# Files of installed packages that are gone or changed (configuration files
+# aside), and the packages they belong to.
+if [ ${#present[@]} -gt 0 ]; then
+  while read -r path; do
+    owner=$(dpkg-query -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1) || true
+    [ -n "$owner" ] && [[ " ${missing[*]-} " != *" $owner "* ]] && missing+=("$owner")
+  done < <(dpkg --verify "${present[@]}" 2>/dev/null |
+             awk '$1 == "missing" || ($1 ~ /^..5/ && $2 != "c") { print $NF }')
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}" >&2
