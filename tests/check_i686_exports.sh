@@ -43,13 +43,21 @@ check_export() {  # name ordinal popped-bytes
   [ -n "$rva" ] || { fail "no address for ordinal $ordinal"; return; }
   local address
   address=$(printf '%x' $((0x$image_base + 0x$rva)))
-  # The function's code: from its label to the blank line that ends it, and
-  # the part that the compiler moved out of line (its ".cold" block), if any.
+  # The function's code. With symbols: from its label to the blank line that
+  # ends it, and the part that the compiler moved out of line (its ".cold"
+  # block), if any. Stripped, as the product is: from its address to its first
+  # return (a stdcall function cannot leave by a jump to another's code).
   local label body
-  label=$(grep -oE "^0*${address} <[^>]+>:" <<<"$disassembly" | sed -E 's/^[0-9a-f]+ <(.*)>:$/\1/')
-  [ -n "$label" ] || { fail "$name: no code at 0x$address"; return; }
-  body=$(awk -v a="<${label}>:" -v b="<${label}.cold>:" \
-    'index($0, a) || index($0, b) { on = 1; next } on && /^$/ { on = 0 } on' <<<"$disassembly")
+  label=$(grep -oE "^0*${address} <[^>.][^>]*>:" <<<"$disassembly" | sed -E 's/^[0-9a-f]+ <(.*)>:$/\1/')
+  if [ -n "$label" ]; then
+    body=$(awk -v a="<${label}>:" -v b="<${label}.cold>:" \
+      'index($0, a) || index($0, b) { on = 1; next } on && /^$/ { on = 0 } on' <<<"$disassembly")
+  else
+    body=$("$objdump" -d --no-show-raw-insn --start-address=0x$address \
+      --stop-address=$((0x$address + 512)) "$dll" |
+      awk '/^[[:space:]]*[0-9a-f]+:[[:space:]]+((rep|repz|bnd|notrack)[[:space:]]+)*ret[lw]?([[:space:]]|$)/ { print; exit } { print }')
+  fi
+  [ -n "$body" ] || { fail "$name: no code at 0x$address"; return; }
   # Every return instruction, prefixed ones ("repz ret") included.
   local returns
   returns=$(grep -E '^\s*[0-9a-f]+:\s+((rep|repz|bnd|notrack)\s+)*ret[lw]?(\s|$)' <<<"$body")
