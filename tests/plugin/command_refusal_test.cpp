@@ -58,6 +58,17 @@ std::vector<RefusalCase> Cases() {
          return run.Record();
        },
        kRefuseNothingTargeted, true},
+      // No window has the focus and the host names no whole-folder window:
+      // nothing equals nothing here.
+      {"no whole-folder window and no focus", 4, {},
+       [](CommandRun& run) {
+         run.folder.MakeFolder(L"sub");
+         SetFocus(nullptr);
+         HostCallRecord record = run.Record();
+         record.hwndWholeFolder = nullptr;
+         return record;
+       },
+       kRefuseNothingTargeted, true},
       {"a folder that cannot be entered", 5, {},
        [](CommandRun& run) {
          run.folder.MakeFolder(L"sub");
