@@ -14,13 +14,12 @@ constexpr DWORD kDialogDelay = 1000;  // ms; the dialog appears only past it
 
 ProgressTickSource TickSource = ::GetTickCount;
 
-// The current directory, or an empty path when it does not fit the 260
-// characters of the path line (the call then returns the size it needs).
-std::wstring CurrentDirectoryForDisplay() {
-  wchar_t buffer[MAX_PATH];
-  DWORD length = ::GetCurrentDirectoryW(MAX_PATH, buffer);
-  if (length >= MAX_PATH) length = 0;
-  return std::wstring(buffer, length);
+// Reads the current directory into buffer and returns it, or an empty path
+// when it does not fit the 260 characters of the path line (the call then
+// returns the size it needs). No allocation: this runs at every poll.
+std::wstring_view CurrentDirectoryForDisplay(wchar_t (&buffer)[MAX_PATH]) {
+  const DWORD length = ::GetCurrentDirectoryW(MAX_PATH, buffer);
+  return std::wstring_view(buffer, length < MAX_PATH ? length : 0);
 }
 
 }  // namespace
@@ -40,7 +39,8 @@ int PollProgress() {
       ProgressState = kProgressCancelled;  // the dialog's cancel closed it
       return ProgressState;
     }
-    ShowProgressPath(CurrentDirectoryForDisplay());
+    wchar_t directory[MAX_PATH];
+    ShowProgressPath(CurrentDirectoryForDisplay(directory));
     return ProgressState;
   }
   // Pumping starts with the next poll.

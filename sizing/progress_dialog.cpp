@@ -35,9 +35,9 @@ void CloseProgressDialog() {
 
 void ClearProgressPath() { ::SetDlgItemTextW(ProgressDialog, IDC_PROGRESS_PATH, L""); }
 
-void ShowProgressPath(const std::wstring& path) {
+void ShowProgressPath(std::wstring_view path) {
   if (path == LastShownPath) return;
-  LastShownPath = path;
+  LastShownPath.assign(path);
   HWND line = ::GetDlgItem(ProgressDialog, IDC_PROGRESS_PATH);
   if (!line) return;  // the dialog was closed during this very poll
 
@@ -53,7 +53,7 @@ void ShowProgressPath(const std::wstring& path) {
     compacted[path.size()] = L'\0';
     compactedOk = ::PathCompactPathW(dc.get(), compacted, static_cast<UINT>(rect.right - rect.left));
   }
-  ::SetWindowTextW(line, compactedOk ? compacted : path.c_str());
+  ::SetWindowTextW(line, compactedOk ? compacted : LastShownPath.c_str());
 }
 
 bool PumpProgressMessage() {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 // Creates the dialog, shows and paints it, then disables its owner. Returns
 // false, with ProgressDialog null and the owner untouched, when the template
@@ -22,7 +23,7 @@ void ClearProgressPath();
 // Puts path on the path line, compacted with an ellipsis to the line's pixel
 // width, unless it equals LastShownPath; a path that cannot be compacted is
 // shown whole. Records path as LastShownPath. Without a dialog nothing shows.
-void ShowProgressPath(const std::wstring& path);
+void ShowProgressPath(std::wstring_view path);
 
 // Takes at most one waiting message of the thread and dispatches it, letting
 // the dialog manager have it first. Returns false, taking nothing, when no
