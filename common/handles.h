@@ -9,17 +9,17 @@
 #include <memory>
 #include <type_traits>
 
-struct FindHandleCloser {
-  // FindFirstFileW fails with INVALID_HANDLE_VALUE, not null: never close that.
+struct FileHandleCloser {
+  // CreateFileW fails with INVALID_HANDLE_VALUE, not null: never close that.
   void operator()(HANDLE handle) const noexcept {
-    if (handle != INVALID_HANDLE_VALUE) ::FindClose(handle);
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   }
 };
-// Holds what FindFirstFileW returned; test with IsValidFind before use.
-using FindHandle = std::unique_ptr<void, FindHandleCloser>;
+// Holds what CreateFileW returned; test with IsValidFile before use.
+using FileHandle = std::unique_ptr<void, FileHandleCloser>;
 
-inline bool IsValidFind(const FindHandle& find) noexcept {
-  return find && find.get() != INVALID_HANDLE_VALUE;
+inline bool IsValidFile(const FileHandle& file) noexcept {
+  return file && file.get() != INVALID_HANDLE_VALUE;
 }
 
 struct RegistryKeyCloser {

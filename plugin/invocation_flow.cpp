@@ -11,6 +11,7 @@
 #include "resources/texts.h"
 #include "sizing/folder_entry.h"
 #include "sizing/folder_walker.h"
+#include "sizing/literal_path.h"
 #include "sizing/progress.h"
 
 namespace {
@@ -67,7 +68,9 @@ int RunFolderSizeCommand(const HostCallRecord* record) {
   for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
   if (!anyTarget) return Refuse(request.hwndHost, kRefuseNothingTargeted);
 
-  // Size pass: one poll per entry; a cancel ends it.
+  // Size pass: one poll per entry; a cancel ends it. Between two walks the
+  // dialog shows the folder of the host's list.
+  SetProgressFolder(ToLiteralPath(request.folderPath));
   for (FolderEntry& entry : entries) {
     if (PollProgress() == kProgressCancelled) break;
     if (IsTargetedFolder(entry)) ComputeFolderSize(request.folderPath + entry.displayName, entry);

@@ -2,9 +2,9 @@
 # Makes the README's pictures with the host stand-in under Xvfb:
 #   docs/host-window.png      the host's window after a run on the demo tree
 #   docs/progress-dialog.png  the progress dialog 1.5 s into a long run
-# The long run walks a folder whose symbolic links lead back into it (Wine
-# shows them as ordinary folders), so it never ends by itself: the stand-in
-# presses the dialog's cancel button after 4 s.
+# The long run walks a tree of 20,000 folders (tests/fixtures/make_tree.sh
+# long), which takes seconds: the stand-in presses the dialog's cancel button
+# after 2.5 s.
 # The texts are Japanese: without a Japanese font they come out as boxes, so
 # one is installed when fontconfig knows none.
 set -euo pipefail
@@ -21,11 +21,8 @@ fi
 mkdir -p "$top/docs"
 "$top/scripts/demo.sh" --screenshot "$top/docs/host-window.png"
 
-loop=$(mktemp -d "${TMPDIR:-/tmp}/vardel-loop.XXXXXX")
-trap 'rm -rf "$loop"' EXIT
-mkdir -p "$loop/circles"
-ln -s ../circles "$loop/circles/left"
-ln -s ../circles "$loop/circles/right"
-head -c 4096 /dev/zero >"$loop/circles/data.bin"
-"$top/scripts/demo.sh" "$loop" --dialog-screenshot "$top/docs/progress-dialog.png" \
-  --cancel-after 4000
+long=$(mktemp -d "${TMPDIR:-/tmp}/vardel-long.XXXXXX")
+trap 'rm -rf "$long"' EXIT
+"$top/tests/fixtures/make_tree.sh" long "$long/tree"
+"$top/scripts/demo.sh" "$long/tree" --dialog-screenshot "$top/docs/progress-dialog.png" \
+  --cancel-after 2500

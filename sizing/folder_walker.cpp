@@ -1,22 +1,23 @@
 #include "sizing/folder_walker.h"
 
-#include <windows.h>
+#include <deque>
+#include <unordered_set>
 
-#include <cstdint>
-#include <list>
-
-#include "common/handles.h"
+#include "sizing/directory_reader.h"
+#include "sizing/literal_path.h"
 #include "sizing/progress.h"
 
 namespace {
 
-// Folders found and not yet listed. The folder being listed is at the back;
-// sub-folders go in at the front, so the tree is taken level by level.
-using FolderQueue = std::list<std::wstring>;
-
-bool IsDotOrDotDot(const wchar_t* name) {
-  return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-}
+// A folder found and not yet listed, by its literal path.
+struct QueuedFolder {
+  std::wstring path;
+  // Known when the folder was queued: an ordinary sub-folder, by its listed
+  // file ID on its parent's volume. A link (and the start folder) is
+  // identified once it is opened, by the folder it leads to.
+  FolderIdentity identity;
+  bool identifyWhenOpened;
+};
 
 }  // namespace
 
@@ -25,37 +26,55 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry) {
     entry.size = SizeUnknown;
     return false;
   }
-  FolderQueue queue{startPath};
+  DirectoryReader reader;
+  // Folders listed or queued in this walk: a link back into the tree, or a
+  // second link to the same folder, finds its target here and is not listed
+  // again. Folders without a known identity are never found.
+  std::unordered_set<FolderIdentity, FolderIdentityHash> seen;
+  // First in, first out: the tree is taken level by level.
+  std::deque<QueuedFolder> queue;
+  queue.push_back({ToLiteralPath(startPath), FolderIdentity{}, true});
   bool complete = true;
-  while (!queue.empty()) {
-    const std::wstring& folder = queue.back();  // list nodes stay put as others go in
-    // A folder that cannot be made current (gone since it was queued, access
-    // refused, path too long) is passed over like one that cannot be listed:
-    // the rest of the tree still counts, and the result says it is incomplete.
-    // For the start folder this leaves the entry as it was.
-    if (!::SetCurrentDirectoryW(folder.c_str())) {
+
+  for (; !queue.empty(); queue.pop_front()) {
+    const QueuedFolder& folder = queue.front();
+    // A folder that cannot be opened (gone since it was queued, access
+    // refused) or read is passed over: the rest of the tree still counts,
+    // and the result says that the sum is incomplete. For the start folder
+    // this leaves the entry as it was.
+    if (!reader.Open(folder.path)) {
       complete = false;
-      queue.pop_back();
       continue;
     }
-    WIN32_FIND_DATAW item;
-    FindHandle find(::FindFirstFileW(L"*", &item));
-    if (IsValidFind(find)) {
-      do {
-        if (IsDotOrDotDot(item.cFileName)) continue;
-        if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          // The backslash goes in unconditionally: a start path that ends in
-          // one gives sub-folder paths with two, which the platform accepts.
-          queue.push_front(folder + L'\\' + item.cFileName);
-          ++entry.folderCount;
-        } else {
-          AddFileSize(entry, (std::uint64_t{item.nFileSizeHigh} << 32) | item.nFileSizeLow);
-        }
-        if (PollProgress() == kProgressCancelled) entry.size = SizeUnknown;
-        if (entry.size == SizeUnknown) return false;  // cancelled or saturated
-      } while (::FindNextFileW(find.get(), &item));
+    FolderIdentity identity = folder.identity;
+    if (folder.identifyWhenOpened) {
+      identity = reader.Identity();
+      if (identity.Known() && !seen.insert(identity).second) continue;  // listed already
     }
-    queue.pop_back();
+    SetProgressFolder(folder.path);
+
+    DirectoryItem item;
+    while (reader.Next(item)) {
+      if (item.IsFolder()) {
+        std::wstring path = folder.path;
+        AppendName(path, item.name);
+        if (item.IsReparsePoint()) {
+          queue.push_back({std::move(path), FolderIdentity{}, true});
+        } else {
+          const FolderIdentity child{identity.volume, item.fileId};
+          if (!child.Known() || seen.insert(child).second) {
+            queue.push_back({std::move(path), child, false});
+          }
+        }
+        // Counted as every folder item of its parent is, listed or not.
+        ++entry.folderCount;
+      } else {
+        AddFileSize(entry, item.size);
+      }
+      if (PollProgress() == kProgressCancelled) entry.size = SizeUnknown;
+      if (entry.size == SizeUnknown) return false;  // cancelled or saturated
+    }
+    if (reader.Failed()) complete = false;
   }
   return complete;
 }

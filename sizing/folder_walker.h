@@ -5,17 +5,25 @@
 
 #include "sizing/folder_entry.h"
 
-// Walks the folder at startPath breadth-first, making each folder in turn the
-// process's current directory and listing it with "*", and adds into entry:
-// every file's size (saturating) and one to fileCount per file, one to
-// folderCount per sub-folder. Polls the progress once after every item.
+// Walks the folder at startPath (a full path; a final backslash is allowed)
+// breadth-first, opening each folder by its literal path, and adds into
+// entry: every file's size (saturating) and one to fileCount per file, one to
+// folderCount per folder item. Polls the progress once after every item and
+// tells it which folder is being listed. The current directory is not used
+// and not changed. Paths of any length, and names that end in a dot or a
+// space, are walked like any other.
 //
-// Returns true when every queued folder was taken. Returns false when
+// Links (junctions, symbolic links, mount points) are followed, but within
+// one walk no folder is listed twice: a folder item whose target was listed
+// or queued already still counts in folderCount, and its contents do not
+// count again. A folder is told by its volume and file ID; on a file system
+// without file IDs every folder item is listed.
+//
+// Returns true when every queued folder was listed. Returns false when
 //  - startPath is empty: size becomes SizeUnknown, nothing else happens;
-//  - the start folder cannot be made current: the entry is left unchanged;
-//  - a deeper queued folder cannot be made current: it is passed over like a
-//    folder that cannot be listed and the walk goes on; the result is false;
+//  - the start folder cannot be opened or listed: the entry is left as it was;
+//  - a deeper folder cannot be opened or read: it is passed over (what was
+//    read of it counts) and the walk goes on; the result is false;
 //  - the size reaches SizeUnknown (saturation, or a cancel seen by a poll):
 //    the walk ends at once.
-// The current directory is left at the last folder made current.
 bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry);

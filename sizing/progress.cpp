@@ -1,26 +1,25 @@
 #include "sizing/progress.h"
 
 #include "resources/texts.h"
+#include "sizing/literal_path.h"
 #include "sizing/progress_dialog.h"
 
 int ProgressState = kProgressIdle;
 DWORD ProgressStartTick = 0;
+DWORD ProgressLastPumpTick = 0;
 HWND ProgressDialog = nullptr;
+std::wstring ProgressFolder;
 std::wstring LastShownPath;
 
 namespace {
 
 constexpr DWORD kDialogDelay = 1000;  // ms; the dialog appears only past it
+// ms between two pumps: often enough for the host to repaint and for a click
+// to feel immediate, rare enough that a walk does not pay for it. Under Wine
+// a look into the queue costs about 40 µs, a walk meets an item every few µs.
+constexpr DWORD kPumpInterval = 25;
 
 ProgressTickSource TickSource = ::GetTickCount;
-
-// Reads the current directory into buffer and returns it, or an empty path
-// when it does not fit the 260 characters of the path line (the call then
-// returns the size it needs). No allocation: this runs at every poll.
-std::wstring_view CurrentDirectoryForDisplay(wchar_t (&buffer)[MAX_PATH]) {
-  const DWORD length = ::GetCurrentDirectoryW(MAX_PATH, buffer);
-  return std::wstring_view(buffer, length < MAX_PATH ? length : 0);
-}
 
 }  // namespace
 
@@ -31,31 +30,41 @@ int PollProgress() {
     ProgressStartTick = TickSource();
     return ProgressState;
   }
-  const DWORD elapsed = TickSource() - ProgressStartTick;  // right across the wrap
-  if (elapsed <= kDialogDelay) return ProgressState;
+  const DWORD now = TickSource();
+  if (now - ProgressStartTick <= kDialogDelay) return ProgressState;  // right across the wrap
 
   if (ProgressState == kProgressShown) {
-    if (!PumpProgressMessage()) {
-      ProgressState = kProgressCancelled;  // the dialog's cancel closed it
+    // The dialog's cancel closed it, in an earlier poll's pump.
+    if (!ProgressDialog) {
+      ProgressState = kProgressCancelled;
       return ProgressState;
     }
-    wchar_t directory[MAX_PATH];
-    ShowProgressPath(CurrentDirectoryForDisplay(directory));
+    if (now - ProgressLastPumpTick < kPumpInterval) return ProgressState;
+    ProgressLastPumpTick = now;
+    PumpProgressMessages();
+    ShowProgressPath(ProgressFolder);
     return ProgressState;
   }
-  // Pumping starts with the next poll.
+  // Pumping starts with a later poll.
   if (CreateProgressDialog()) {
     ClearProgressPath();
     ProgressState = kProgressShown;
+    ProgressLastPumpTick = now;
   } else {
     ::MessageBoxA(nullptr, kDialogFailureSjis, nullptr, MB_OK);
   }
   return ProgressState;
 }
 
+void SetProgressFolder(std::wstring_view literalPath) {
+  ProgressFolder = DisplayPath(literalPath);
+}
+
 void ResetProgress() {
   ProgressState = kProgressIdle;
   ProgressStartTick = 0;
+  ProgressLastPumpTick = 0;
+  ProgressFolder.clear();
   LastShownPath.clear();
 }
 

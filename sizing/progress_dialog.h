@@ -4,7 +4,8 @@
 // The dialog lives in ProgressDialog (sizing/progress.h). Its cancel command
 // (the button, Alt+C, Esc, the close box) closes it the way
 // CloseProgressDialog does; the working code learns of the cancel when the
-// next poll finds the dialog gone.
+// next poll finds the dialog gone. Destroyed any other way, it enables its
+// owner and clears ProgressDialog all the same.
 #pragma once
 
 #include <windows.h>
@@ -21,14 +22,14 @@ bool CreateProgressDialog();
 void ClearProgressPath();
 
 // Puts path on the path line, compacted with an ellipsis to the line's pixel
-// width, unless it equals LastShownPath; a path that cannot be compacted is
-// shown whole. Records path as LastShownPath. Without a dialog nothing shows.
+// width, unless it equals LastShownPath; a path of 260 characters or more is
+// first shortened in the middle, and a path that cannot be compacted is shown
+// as it stands. Records path as LastShownPath. Without a dialog nothing shows.
 void ShowProgressPath(std::wstring_view path);
 
-// Takes at most one waiting message of the thread and dispatches it, letting
-// the dialog manager have it first. Returns false, taking nothing, when no
-// dialog exists; true otherwise, also when no message was waiting.
-bool PumpProgressMessage();
+// Dispatches the messages waiting in the thread's queue, at most 64, letting
+// the dialog manager have each first while the dialog exists.
+void PumpProgressMessages();
 
 // The dialog's procedure.
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

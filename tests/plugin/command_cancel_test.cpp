@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "tests/support/command_run.h"
 #include "tests/support/message_box_recorder.h"
@@ -21,6 +22,7 @@ struct CancelObservation {
   HWND dialog = nullptr;
   std::wstring caption;
   bool hostEnabledWhileShown = true;
+  std::vector<DWORD> firingsWhileShown;  // ticks of the host's timer with the dialog up
 };
 CancelObservation g_cancel;
 
@@ -38,9 +40,9 @@ BOOL CALLBACK FindProgressDialog(HWND window, LPARAM) {
 // messages, so the host's timer runs while the walk goes on. 1.5 s into the
 // run it presses the dialog's cancel button.
 void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
-  if (GetTickCount() - g_cancel.start < 1500) return;
   EnumThreadWindows(GetCurrentThreadId(), FindProgressDialog, 0);
-  if (!g_cancel.dialog) return;
+  if (g_cancel.dialog) g_cancel.firingsWhileShown.push_back(GetTickCount());
+  if (GetTickCount() - g_cancel.start < 1500 || !g_cancel.dialog) return;
   KillTimer(host, timer);
   wchar_t caption[64] = {};
   GetWindowTextW(g_cancel.dialog, caption, 64);
@@ -75,6 +77,13 @@ TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
   EXPECT_EQ(g_cancel.caption, L"フォルダサイズ計算中");
   EXPECT_FALSE(g_cancel.hostEnabledWhileShown);
   EXPECT_TRUE(recorder.Boxes().empty());
+  // The host stays responsive while the dialog is up: its 50 ms timer keeps
+  // firing, with no long gaps, from the dialog's first pump to the press.
+  const std::vector<DWORD>& firings = g_cancel.firingsWhileShown;
+  EXPECT_GE(firings.size(), 4u);
+  for (size_t i = 1; i < firings.size(); ++i) {
+    EXPECT_LE(firings[i] - firings[i - 1], 250u) << "the host's timer waited at firing " << i;
+  }
   // Afterwards the dialog is gone and the host can be used again.
   EXPECT_FALSE(IsWindow(g_cancel.dialog));
   EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));

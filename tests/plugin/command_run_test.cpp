@@ -95,7 +95,6 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
     const bool countColumn = c.cells[0].second != L"-";
     const int sizeColumn = c.cells[0].first[0] == L'<' ? 1 : 2;
     std::vector<ListMessage> expected;
-    std::wstring lastFolder;
     for (const std::wstring& name : ListingOrder(run.folder.Path())) {
       const auto label = std::find_if(c.labels.begin(), c.labels.end(), [&](const std::wstring& l) {
         return CompareStringOrdinal(l.c_str(), static_cast<int>(name.size()), name.c_str(),
@@ -120,15 +119,11 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
         expected.push_back(message(LVM_SETITEMW, row, 3 - sizeColumn,
                                    sizeColumn == 1 ? cells.second : cells.first));
       }
-      lastFolder = run.folder.Path() + name + (name == L"alpha" ? L"\\sub" : L"");
     }
     EXPECT_EQ(log.Messages(), expected);
-    // Every cell is written after the last folder of the last target was
-    // walked: the walk leaves the current directory there. (The walk enters
-    // folders by their display names, so letter case may differ.)
+    // The walks leave the current directory where the host's list is.
     for (const ListMessage& m : log.Messages()) {
-      EXPECT_EQ(CompareStringOrdinal(m.currentDirectory.c_str(), -1, lastFolder.c_str(), -1, TRUE),
-                CSTR_EQUAL)
+      EXPECT_EQ(m.currentDirectory, WithoutFinalBackslash(run.folder.Path()))
           << "cell written in " << ToAnsi(m.currentDirectory);
     }
 

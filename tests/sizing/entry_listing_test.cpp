@@ -1,4 +1,4 @@
-// The entry table of a real folder, listed as the current directory.
+// The entry table of a real folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -93,10 +93,30 @@ TEST_F(EntryListingTest, SkipsOnlyDotAndDotDotAndListsHiddenAndSystemItems) {
   EXPECT_EQ(Entry(table, L"HiddenFolder")->isFolder, 1u);
 }
 
-TEST_F(EntryListingTest, AnEmptyFolderGivesAnEmptyTable) {
+TEST_F(EntryListingTest, AnEmptyOrMissingFolderGivesAnEmptyTable) {
   ASSERT_TRUE(folder_.MakeFolder(L"empty"));
-  ASSERT_TRUE(folder_.Enter(L"empty"));
   EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"empty\\"), {}, true).empty());
+  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"missing\\"), {}, true).empty());
+}
+
+// The folder of the host's list is read by its own path, wherever the
+// current directory is, and by its literal form: a folder whose name ends in
+// a dot is not taken for its namesake without the dot, and an item whose name
+// ends in a dot or a space is listed under that name.
+TEST_F(EntryListingTest, ListsTheFolderPathItselfByItsLiteralName) {
+  ASSERT_TRUE(folder_.MakeFolder(L"data"));
+  ASSERT_TRUE(folder_.MakeFile(L"data\\plain.bin", 1));
+  ASSERT_TRUE(folder_.MakeFolder(L"data."));
+  ASSERT_TRUE(folder_.MakeFile(L"data.\\dotted.bin", 2));
+  ASSERT_TRUE(folder_.MakeFile(L"data.\\spaced ", 3));
+  ASSERT_TRUE(folder_.Enter(L"data"));
+
+  const EntryTable table = ListFolderEntries(folder_.FullPath(L"data.\\"), {}, true);
+  ASSERT_EQ(table.size(), 2u);
+  ASSERT_NE(Entry(table, L"dotted.bin"), nullptr);
+  EXPECT_EQ(Entry(table, L"dotted.bin")->size, 2u);
+  ASSERT_NE(Entry(table, L"spaced "), nullptr);
+  EXPECT_EQ(Entry(table, L"spaced ")->size, 3u);
 }
 
 TEST_F(EntryListingTest, TargetsAreTheSelectedPathsExactlyAsListed) {

@@ -1,6 +1,6 @@
 // The folder walker on real trees. The tick seam sees every poll: it records
-// the current directory there (the folder being listed) and can act in the
-// middle of a walk.
+// the folder that the walker told the progress it is listing, and can act in
+// the middle of a walk.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugin/module_state.h"
+#include "sizing/directory_reader.h"
 #include "sizing/folder_walker.h"
 #include "sizing/progress.h"
 #include "tests/support/temp_folder.h"
@@ -21,12 +22,12 @@ namespace {
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
 int g_polls = 0;                           // polls that read the tick
-std::vector<std::wstring> g_pollFolders;   // current directory at each of them
+std::vector<std::wstring> g_pollFolders;   // the folder being listed at each of them
 std::function<DWORD()> g_onPoll;           // the tick to give; 1 (no dialog) when unset
 
 DWORD WINAPI RecordingTick() {
   ++g_polls;
-  g_pollFolders.push_back(CurrentDirectoryPath());
+  g_pollFolders.push_back(ProgressFolder);
   return g_onPoll ? g_onPoll() : 1;
 }
 
@@ -90,8 +91,9 @@ bool WaitUntil(Condition condition) {
   return false;
 }
 
-// A Linux symbolic link to a folder shows to Windows programs under Wine as
-// an ordinary folder, without the reparse attribute.
+// A Linux symbolic link to a folder lists under Wine as a folder that is a
+// reparse point (attributes 0x410), with its target's file ID; opening it
+// opens the target.
 bool MakeUnixSymlink(const std::wstring& link, const char* target) {
   const std::string linkPath = UnixPath(link);
   if (linkPath.empty()) return false;
@@ -223,9 +225,9 @@ TEST_F(FolderWalkerTest, CountsEveryItemOfATree) {
   }
 }
 
-// Level by level, each level's folders in the order of their parents, and
-// the walk ends in the last folder listed.
-TEST_F(FolderWalkerTest, WalksBreadthFirstAndEndsInTheLastFolder) {
+// Level by level, each level's folders in the order of their parents; the
+// current directory is neither used nor changed.
+TEST_F(FolderWalkerTest, WalksBreadthFirstWithoutMovingTheCurrentDirectory) {
   ASSERT_TRUE(MakeTree(L"start", {{L"f", 1, 0},
                                   {L"a", kFolder, 0},
                                   {L"a\\f", 1, 0},
@@ -238,6 +240,8 @@ TEST_F(FolderWalkerTest, WalksBreadthFirstAndEndsInTheLastFolder) {
                                   {L"b\\b1", kFolder, 0},
                                   {L"b\\b1\\f", 1, 0}}));
   const std::wstring start = folder_.FullPath(L"start");
+  ASSERT_TRUE(folder_.Enter());
+  const std::wstring before = CurrentDirectoryPath();
   FolderEntry entry;
   EXPECT_TRUE(ComputeFolderSize(start, entry));
   EXPECT_EQ(entry.size, 6u);
@@ -267,11 +271,10 @@ TEST_F(FolderWalkerTest, WalksBreadthFirstAndEndsInTheLastFolder) {
       EXPECT_LE(position(previousParent), position(parent)) << "a level out of parent order";
     }
   }
-  EXPECT_EQ(CurrentDirectoryPath(), listed.back());
-  EXPECT_EQ(depth(CurrentDirectoryPath()), 2);
+  EXPECT_EQ(CurrentDirectoryPath(), before);
 }
 
-TEST_F(FolderWalkerTest, AStartFolderThatCannotBeEnteredLeavesTheEntryAlone) {
+TEST_F(FolderWalkerTest, AStartFolderThatCannotBeListedLeavesTheEntryAlone) {
   ASSERT_TRUE(folder_.MakeFile(L"file.bin", 9));
   ASSERT_TRUE(folder_.Enter());
   const std::wstring before = CurrentDirectoryPath();
@@ -377,7 +380,7 @@ TEST_F(FolderWalkerTest, AFolderGoneBeforeItsTurnIsPassedOver) {
   // ahead of the first one's sub-folder: remove it then.
   std::wstring first;
   g_onPoll = [&] {
-    const std::wstring current = CurrentDirectoryPath();
+    const std::wstring current = ProgressFolder;
     if (first.empty() && (current == start + L"\\a" || current == start + L"\\b")) {
       first = current.substr(current.size() - 1);
       EXPECT_TRUE(folder_.Remove(first == L"a" ? L"start\\b" : L"start\\a"));
@@ -394,27 +397,131 @@ TEST_F(FolderWalkerTest, AFolderGoneBeforeItsTurnIsPassedOver) {
   EXPECT_FALSE(WasListed(start + L"\\" + gone));
   const std::wstring after = start + L"\\" + first + L"\\sub";
   EXPECT_EQ(ListedFolders().back(), after) << "the walk stopped at the missing folder";
-  EXPECT_EQ(CurrentDirectoryPath(), after);
 }
 
-// A link back to its own folder makes the walk list the same contents at ever
-// longer paths, one level more each time, until the platform refuses to make
-// such a path current; the walk then ends with false and the sums so far.
-TEST_F(FolderWalkerTest, ALinkBackToItsFolderEndsWhenThePathIsRefused) {
-  ASSERT_TRUE(MakeTree(L"start", {{L"f", 1, 0}}));
-  const std::wstring link = folder_.FullPath(L"start\\loop");
-  ASSERT_TRUE(MakeUnixSymlink(link, "."));
-  FolderEntry entry;
-  const bool complete = ComputeFolderSize(folder_.FullPath(L"start"), entry);
-  ASSERT_TRUE(folder_.Enter());
-  ASSERT_TRUE(RemoveUnixSymlink(link));
-  EXPECT_FALSE(complete);
-  EXPECT_GE(entry.fileCount, 2u) << "the link was not walked";
-  EXPECT_EQ(entry.folderCount, entry.fileCount);  // one link and one file per level
-  EXPECT_EQ(entry.size, entry.fileCount);
-  std::wstring deepest = folder_.FullPath(L"start");
-  for (std::uint32_t level = 1; level < entry.fileCount; ++level) deepest += L"\\loop";
-  EXPECT_EQ(ListedFolders().back(), deepest);
+// Links are followed, but no folder is listed twice in one walk: a link to a
+// folder already listed or queued counts as a folder item of its parent and
+// nothing more. The listed folders are those that the walk told the progress.
+TEST_F(FolderWalkerTest, LinksAreFollowedButEveryFolderIsListedOnce) {
+  // A folder beside the start folders, for links that lead out of the tree.
+  ASSERT_TRUE(MakeTree(L"outside", {{L"nine.bin", 9, 0}}));
+  struct Link {
+    const wchar_t* path;
+    const char* target;
+  };
+  const struct {
+    const char* name;
+    std::vector<Item> items;
+    std::vector<Link> links;
+    std::uint64_t size;
+    std::uint32_t files;
+    std::uint32_t folders;
+    size_t listed;  // folders listed, the start folder first
+  } cases[] = {
+      {"a link to its own folder, from a sub-folder to its parent, and to a sub-folder",
+       {{L"five.bin", 5, 0}, {L"s", kFolder, 0}, {L"s\\seven.bin", 7, 0}},
+       {{L"self", "."}, {L"s\\up", ".."}, {L"to-s", "s"}},
+       12, 2, 4, 2},
+      {"two links to its own folder", {{L"three.bin", 3, 0}}, {{L"l1", "."}, {L"l2", "."}},
+       3, 1, 2, 1},
+      // The folder outside is walked once, through whichever link comes first.
+      {"two links to one folder outside", {{L"one.bin", 1, 0}},
+       {{L"out1", "../outside"}, {L"out2", "../outside"}},
+       10, 2, 2, 2},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring start = L"start" + std::to_wstring(++number);
+    ASSERT_TRUE(MakeTree(start, c.items));
+    std::vector<std::wstring> links;
+    for (const Link& link : c.links) {
+      links.push_back(folder_.FullPath(start + L"\\" + link.path));
+      ASSERT_TRUE(MakeUnixSymlink(links.back(), link.target));
+      ASSERT_EQ(GetFileAttributesW(links.back().c_str()),
+                DWORD{FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT});
+    }
+    g_polls = 0;
+    g_pollFolders.clear();
+    FolderEntry entry;
+    const bool complete = ComputeFolderSize(folder_.FullPath(start), entry);
+    for (const std::wstring& link : links) EXPECT_TRUE(RemoveUnixSymlink(link));
+
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(entry.size, c.size);
+    EXPECT_EQ(entry.fileCount, c.files);
+    EXPECT_EQ(entry.folderCount, c.folders);
+    EXPECT_EQ(g_polls, static_cast<int>(c.files + c.folders));
+    std::vector<std::wstring> listed = ListedFolders();
+    ASSERT_EQ(listed.size(), c.listed);
+    EXPECT_EQ(listed[0], folder_.FullPath(start));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "listed twice";
+  }
+}
+
+// On a file system without file IDs (FAT, exFAT, some servers) no folder has
+// an identity: every folder item is listed, none is taken for another.
+TEST_F(FolderWalkerTest, WithoutFileIdsEveryFolderIsListed) {
+  ASSERT_TRUE(MakeTree(L"start", {{L"f", 1, 0},
+                                  {L"a", kFolder, 0},
+                                  {L"a\\f", 2, 0},
+                                  {L"a\\a1", kFolder, 0},
+                                  {L"a\\a1\\f", 4, 0},
+                                  {L"b", kFolder, 0},
+                                  {L"b\\f", 8, 0},
+                                  {L"c", kFolder, 0},
+                                  {L"c\\f", 16, 0}}));
+  const FileIdFilter filters[] = {+[](std::uint64_t) { return std::uint64_t{0}; },
+                                  +[](std::uint64_t) { return ~std::uint64_t{0}; }};
+  for (FileIdFilter filter : filters) {
+    SCOPED_TRACE(filter(1) == 0 ? "IDs of 0" : "IDs of all ones");
+    SetFileIdFilter(filter);
+    FolderEntry entry;
+    const bool complete = ComputeFolderSize(folder_.FullPath(L"start"), entry);
+    SetFileIdFilter(nullptr);
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(entry.size, 31u);
+    EXPECT_EQ(entry.fileCount, 5u);
+    EXPECT_EQ(entry.folderCount, 4u);
+  }
+}
+
+// Names that end in a dot or a space are legal on disk but lost to a plain
+// path ("name." opens "name"), and so are paths of 260 characters or more:
+// the walk reaches them all.
+TEST_F(FolderWalkerTest, NamesWithTrailingDotsAndLongPathsAreWalked) {
+  std::wstring deep = L"start\\deep";
+  std::vector<Item> items = {{L"name", kFolder, 0},     {L"name\\one.bin", 1, 0},
+                             {L"name.", kFolder, 0},    {L"name.\\two.bin", 2, 0},
+                             {L"name.\\x. ", kFolder, 0}, {L"name.\\x. \\four.bin", 4, 0},
+                             {L"deep", kFolder, 0}};
+  std::vector<std::wstring> parts;
+  while (folder_.FullPath(deep).size() < 320) {
+    parts.push_back(deep.substr(6) + L"\\folder-of-a-long-path");
+    deep += L"\\folder-of-a-long-path";
+  }
+  ASSERT_TRUE(MakeTree(L"start", items));
+  for (const std::wstring& part : parts) ASSERT_TRUE(folder_.MakeFolder(L"start\\" + part));
+  ASSERT_TRUE(folder_.MakeFile(deep + L"\\eight.bin", 8));
+  ASSERT_GT(folder_.FullPath(deep).size(), 300u);
+
+  FolderEntry whole;
+  EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start"), whole));
+  EXPECT_EQ(whole.size, 15u);
+  EXPECT_EQ(whole.fileCount, 4u);
+  EXPECT_EQ(whole.folderCount, 4u + parts.size());
+  EXPECT_TRUE(WasListed(folder_.FullPath(deep)));
+
+  // Started at the name with the dot, with and without a final backslash
+  // (a host that marks folders adds one).
+  for (const wchar_t* suffix : {L"", L"\\"}) {
+    FolderEntry dotted;
+    EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start\\name.") + suffix, dotted));
+    EXPECT_EQ(dotted.size, 6u);
+    EXPECT_EQ(dotted.fileCount, 2u);
+    EXPECT_EQ(dotted.folderCount, 1u);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "resources/resource.h"
 #include "sizing/progress.h"
 #include "tests/support/message_box_recorder.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -126,12 +125,18 @@ class ProgressTest : public testing::Test {
     return ProgressDialog;
   }
 
-  // Polls until no message waits, so that a message posted next is the one
-  // that the next poll takes.
+  // A poll 25 ms after the last one: with the dialog shown, it pumps.
+  static int PumpingPoll() {
+    g_tick += 25;
+    return PollProgress();
+  }
+
+  // Pumps until no message waits, so that a message posted next is one that
+  // the next pump takes.
   static void PollUntilIdle() {
     MSG message;
-    for (int i = 0; i < 1000 && PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); ++i) {
-      PollProgress();
+    for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); ++i) {
+      PumpingPoll();
     }
     ASSERT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) << message.message;
   }
@@ -241,10 +246,11 @@ TEST_F(ProgressTest, TheDialogAsCreatedIsOwnedByTheDisabledOwner) {
             static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT));
   EXPECT_EQ(TextOf(line), L"");  // the template's "Static" is gone at once
 
-  // The next poll pumps and shows the current directory.
-  EXPECT_EQ(PollProgress(), kProgressShown);
-  EXPECT_NE(TextOf(line), L"");
-  EXPECT_EQ(LastShownPath, CurrentDirectoryPath());
+  // A later poll pumps and shows the folder being listed, as users write it.
+  SetProgressFolder(L"\\\\?\\C:\\windows");
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(TextOf(line), L"C:\\windows");
+  EXPECT_EQ(LastShownPath, L"C:\\windows");
 }
 
 // The owner is enabled before the dialog goes, so that the activation
@@ -282,34 +288,30 @@ TEST_F(ProgressTest, CloseWithoutADialogChangesNothing) {
 }
 
 // The button, its mnemonic, Esc, the close box and any cancel command close
-// the dialog inside the poll that dispatches them; that poll still returns 1,
-// the next returns 2, and later polls return 2 at once without pumping.
+// the dialog inside the pump that dispatches them (the close box through a
+// cancel command that the dialog manager posts, taken by the same pump);
+// that poll still returns 1, the next returns 2, and later polls return 2 at
+// once without pumping.
 TEST_F(ProgressTest, EveryCancelClosesTheDialogAndTheNextPollCancels) {
   const struct {
     const char* name;
     void (*post)(HWND dialog);
-    int polls;  // polls until the dialog is gone
   } cases[] = {
       {"the button clicked",
-       [](HWND dialog) { PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0); }, 1},
+       [](HWND dialog) { PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0); }},
       {"Esc on the button",
        [](HWND dialog) {
          PostMessageW(GetDlgItem(dialog, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-       },
-       1},
+       }},
       {"Alt+C",
        [](HWND dialog) {
          PostMessageW(GetDlgItem(dialog, IDCANCEL), WM_SYSCHAR, L'c', 0x20000001);
-       },
-       1},
-      // The dialog manager turns the close into a cancel command that it posts.
-      {"the close box",
-       [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }, 2},
+       }},
+      {"the close box", [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
       {"a cancel command with another notification code",
        [](HWND dialog) {
          PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_DOUBLECLICKED), 0);
-       },
-       1},
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,10 +322,8 @@ TEST_F(ProgressTest, EveryCancelClosesTheDialogAndTheNextPollCancels) {
     g_events.clear();
 
     c.post(dialog);
-    for (int poll = 1; poll <= c.polls; ++poll) {
-      EXPECT_TRUE(IsWindow(dialog)) << "gone before poll " << poll;
-      EXPECT_EQ(PollProgress(), kProgressShown);
-    }
+    EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(PumpingPoll(), kProgressShown);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(ProgressDialog, nullptr);
     EXPECT_TRUE(IsWindowEnabled(host_));
@@ -345,10 +345,12 @@ TEST_F(ProgressTest, OtherCommandsLeaveTheDialogOpen) {
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
   PollUntilIdle();
+  MSG message;
   for (WORD id : {WORD{IDOK}, WORD{IDC_PROGRESS_PATH}, WORD{0}}) {
     SCOPED_TRACE(id);
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    EXPECT_EQ(PollProgress(), kProgressShown);
+    EXPECT_EQ(PumpingPoll(), kProgressShown);
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) << "not pumped";
     EXPECT_EQ(ProgressDialog, dialog);
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_FALSE(IsWindowEnabled(host_));
@@ -356,23 +358,70 @@ TEST_F(ProgressTest, OtherCommandsLeaveTheDialogOpen) {
   EXPECT_EQ(PollProgress(), kProgressShown);
 }
 
-// At most one message per poll, whatever it is: a quit message is taken out
-// of the queue like any other.
-TEST_F(ProgressTest, APollDispatchesAtMostOneMessage) {
-  ASSERT_NE(ShowDialog(), nullptr);
-  PollUntilIdle();
-  PostMessageW(host_, kMarker, 1, 0);
-  PostMessageW(host_, kMarker, 2, 0);
+// With the dialog shown, a poll pumps only when 25 ms or more have passed
+// since the last pump (or since the dialog came); a pump dispatches what
+// waits, at most 64 messages, whatever they are: a quit message is taken
+// out of the queue like any other.
+TEST_F(ProgressTest, PollsPumpEvery25MsAtMost64Messages) {
+  ASSERT_NE(ShowDialog(), nullptr);  // at 6001
+  PostMessageW(host_, kMarker, 0, 0);
+  g_tick = 6025;
   EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_TRUE(MarkerWaiting()) << "pumped 24 ms after the dialog came";
+  g_tick = 6026;
+  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_FALSE(MarkerWaiting()) << "not pumped 25 ms after the dialog came";
+  PollUntilIdle();
+
+  for (int i = 0; i < 70; ++i) PostMessageW(host_, kMarker, static_cast<WPARAM>(i), 0);
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
   MSG message;
-  ASSERT_TRUE(PeekMessageW(&message, nullptr, kMarker, kMarker, PM_REMOVE));
-  EXPECT_EQ(message.wParam, 2u);
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, kMarker, kMarker, PM_NOREMOVE));
+  EXPECT_EQ(message.wParam, 64u) << "not the first 64 taken";
+  for (DWORD step = 1; step < 25; ++step) {
+    ++g_tick;
+    EXPECT_EQ(PollProgress(), kProgressShown);
+  }
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, kMarker, kMarker, PM_NOREMOVE));
+  EXPECT_EQ(message.wParam, 64u) << "pumped within 25 ms of the last pump";
+  ++g_tick;
+  EXPECT_EQ(PollProgress(), kProgressShown);
   EXPECT_FALSE(MarkerWaiting());
 
   PostQuitMessage(0);
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
   EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
+}
+
+// A click waits for the next pump; the poll of that pump returns 1, and the
+// very next poll 2, however soon it comes.
+TEST_F(ProgressTest, ACancelTakesEffectAtThePollAfterThePumpThatDispatchesIt) {
+  HWND dialog = ShowDialog();
+  ASSERT_NE(dialog, nullptr);
+  PollUntilIdle();
+  PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+  for (int poll = 0; poll < 10; ++poll) {
+    ++g_tick;
+    EXPECT_EQ(PollProgress(), kProgressShown);
+  }
+  EXPECT_TRUE(IsWindow(dialog)) << "pumped within 25 ms of the last pump";
+  g_tick += 15;
   EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(PollProgress(), kProgressCancelled);
+}
+
+// The dialog destroyed by something else than its cancel (its owner going,
+// say) counts as cancelled all the same, and leaves the owner enabled.
+TEST_F(ProgressTest, ADialogDestroyedOtherwiseCountsAsCancelled) {
+  HWND dialog = ShowDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(host_));
+  DestroyWindow(dialog);
+  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(host_));
+  EXPECT_EQ(PollProgress(), kProgressCancelled);
 }
 
 TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButton) {
@@ -402,74 +451,66 @@ TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButton) {
   DestroyWindow(other);
 }
 
-// A directory wider than the path line is shown with an ellipsis; polls in
-// the same directory leave the control alone; one that does not fit 260
-// characters shows as an empty line.
-TEST_F(ProgressTest, ThePathLineFollowsTheCurrentDirectory) {
-  TempFolder folder;
-  ASSERT_TRUE(folder.Valid());
-  std::wstring deep;
-  for (const wchar_t* part : {L"first-level-folder-with-a-long-name", L"second-level-folder",
-                              L"third-level-folder-with-a-long-name", L"last-folder"}) {
-    deep += part;
-    ASSERT_TRUE(folder.MakeFolder(deep));
-    deep += L"\\";
-  }
-  std::wstring tooLong;
-  while (folder.FullPath(tooLong).size() < 300) {
-    tooLong += L"beyond-two-hundred-and-sixty";
-    ASSERT_TRUE(folder.MakeFolder(tooLong));
-    tooLong += L"\\";
-  }
-  ASSERT_TRUE(folder.Enter(deep));
-  const std::wstring deepPath = CurrentDirectoryPath();
-  ASSERT_LT(deepPath.size(), 260u);
-  ASSERT_GT(deepPath.size(), 120u);
+// The path line shows the folder being listed without the literal prefix.
+// A path wider than the line is shown with an ellipsis; polls in the same
+// folder leave the control alone; one of 260 characters or more is shortened
+// in the middle all the same.
+TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
+  const std::wstring deepPath =
+      L"C:\\first-level-folder-with-a-long-name\\second-level-folder\\"
+      L"third-level-folder-with-a-long-name\\last-folder";
+  std::wstring tooLong = L"\\\\server\\share";
+  while (tooLong.size() < 300) tooLong += L"\\beyond-two-hundred-and-sixty";
+  tooLong += L"\\the-end.";
 
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
   HWND line = GetDlgItem(dialog, IDC_PROGRESS_PATH);
   ASSERT_TRUE(SetWindowSubclass(line, PathLineSpy, 1, 0));
+  RECT rect;
+  GetWindowRect(line, &rect);
+  const auto fits = [&](const std::wstring& text) {
+    HDC dc = GetDC(line);
+    SIZE extent;
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ReleaseDC(line, dc);
+    return extent.cx <= rect.right - rect.left;
+  };
 
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  SetProgressFolder(L"\\\\?\\" + deepPath);
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_EQ(g_pathTexts.size(), 1u);
   const std::wstring shown = g_pathTexts[0];
   EXPECT_EQ(TextOf(line), shown);
   EXPECT_EQ(LastShownPath, deepPath);
   EXPECT_LT(shown.size(), deepPath.size());
   EXPECT_NE(shown.find(L"..."), std::wstring::npos) << "no ellipsis";
-  EXPECT_EQ(shown.substr(0, 3), deepPath.substr(0, 3));
+  EXPECT_EQ(shown.substr(0, 3), L"C:\\");
   EXPECT_EQ(shown.substr(shown.size() - 11), L"last-folder");
-  {
-    RECT rect;
-    GetWindowRect(line, &rect);
-    HDC dc = GetDC(line);
-    SIZE extent;
-    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
-    ReleaseDC(line, dc);
-    EXPECT_LE(extent.cx, rect.right - rect.left);
-  }
+  EXPECT_TRUE(fits(shown));
 
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(PollProgress(), kProgressShown);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PumpingPoll(), kProgressShown);
   EXPECT_EQ(g_pathTexts.size(), 1u) << "redrawn without a change";
 
-  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  SetProgressFolder(L"\\\\?\\C:\\");
   EXPECT_EQ(PollProgress(), kProgressShown);
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(g_pathTexts.size(), 1u) << "redrawn within 25 ms of the last pump";
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_EQ(g_pathTexts.size(), 2u);
   EXPECT_EQ(g_pathTexts[1], L"C:\\");  // fits: shown whole
 
-  ASSERT_TRUE(folder.Enter(tooLong));
-  ASSERT_TRUE(CurrentDirectoryPath().empty() || CurrentDirectoryPath().size() >= 260);
-  EXPECT_EQ(PollProgress(), kProgressShown);
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  SetProgressFolder(L"\\\\?\\UNC" + tooLong.substr(1));
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_EQ(g_pathTexts.size(), 3u);
-  EXPECT_EQ(g_pathTexts[2], L"");
-  EXPECT_EQ(LastShownPath, L"");
-  EXPECT_EQ(TextOf(line), L"");
+  const std::wstring shortened = g_pathTexts[2];
+  EXPECT_EQ(LastShownPath, tooLong);
+  EXPECT_EQ(shortened.substr(0, 2), L"\\\\");
+  EXPECT_NE(shortened.find(L"..."), std::wstring::npos) << "no ellipsis";
+  EXPECT_EQ(shortened.substr(shortened.size() - 8), L"the-end.");
+  EXPECT_TRUE(fits(shortened));
 
-  ASSERT_TRUE(folder.Enter(deep));
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  SetProgressFolder(L"\\\\?\\" + deepPath);
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_EQ(g_pathTexts.size(), 4u);
   EXPECT_EQ(g_pathTexts[3], shown);
   RemoveWindowSubclass(line, PathLineSpy, 1);
@@ -523,7 +564,8 @@ TEST_F(ProgressTest, ADialogThatCannotBeMadeShowsTheBoxAtEveryPoll) {
 TEST_F(ProgressTest, ResetStartsANewRun) {
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  SetProgressFolder(L"\\\\?\\C:\\windows");
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_FALSE(LastShownPath.empty());
   SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(PollProgress(), kProgressCancelled);
@@ -532,16 +574,17 @@ TEST_F(ProgressTest, ResetStartsANewRun) {
   EXPECT_EQ(ProgressState, kProgressIdle);
   EXPECT_EQ(ProgressStartTick, 0u);
   EXPECT_EQ(LastShownPath, L"");
+  EXPECT_EQ(ProgressFolder, L"");
   // A new run: its own start, its own delay, a fresh dialog that shows the
-  // same directory as before.
+  // same folder as before.
   g_tick = 20000;
   EXPECT_EQ(PollProgress(), kProgressIdle);
   EXPECT_EQ(ProgressStartTick, 20000u);
+  SetProgressFolder(L"\\\\?\\C:\\windows");
   g_tick = 21001;
   EXPECT_EQ(PollProgress(), kProgressShown);
-  EXPECT_EQ(PollProgress(), kProgressShown);
-  ASSERT_FALSE(CurrentDirectoryPath().empty());
-  EXPECT_NE(TextOf(GetDlgItem(ProgressDialog, IDC_PROGRESS_PATH)), L"");
+  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(TextOf(GetDlgItem(ProgressDialog, IDC_PROGRESS_PATH)), L"C:\\windows");
 }
 
 }  // namespace

@@ -1,23 +1,19 @@
 #!/usr/bin/env bash
-# The stand-in on a run that never ends by itself: a folder whose symbolic
-# links lead back into it (Wine shows them as ordinary folders). The progress
-# dialog must appear, be photographed 1.5 s into the run, and its cancel
-# button pressed at 2.5 s must end the run with the folder shown as cancelled.
-# Usage: host_standin_cancel_test.sh HOST_STANDIN_EXE   (under Wine and X)
+# The stand-in on a run that lasts seconds: a tree whose folder b holds
+# 20,000 folders (tests/fixtures/make_tree.sh long). The progress dialog must
+# appear, be photographed 1.5 s into the run, and its cancel button pressed
+# at 2.5 s must end the run with b shown as cancelled, a walked before it and
+# c never walked.
+# Usage: host_standin_cancel_test.sh HOST_STANDIN_EXE LONG_TREE   (under Wine and X)
 set -euo pipefail
 standin=$1
+tree=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/vardel-cancel.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$work/tree/circles"
-ln -s ../circles "$work/tree/circles/left"
-ln -s ../circles "$work/tree/circles/right"
-head -c 100 /dev/zero >"$work/tree/circles/data.bin"
-head -c 700 /dev/zero >"$work/tree/plain.txt"
-
 status=0
 wine64 "$standin" --cancel-after 2500 --dialog-screenshot "$(winepath -w "$work/dialog.png")" \
-  "$(winepath -w "$work/tree")" >"$work/output.txt" 2>&1 || status=$?
+  "$(winepath -w "$tree")" >"$work/output.txt" 2>&1 || status=$?
 cat "$work/output.txt"
 
 failed=0
@@ -28,8 +24,9 @@ check() {
   fi
 }
 [ "$status" -eq 0 ] || { echo "FAILED: exit status $status, expected 0" >&2; failed=1; }
-check "circles    <中止>  中止"
-check "plain.txt     700"
+check "b     <中止>  中止"
+check "a      <100>  1files/0dirs"
+check "c        <0>  0files/0dirs"
 check "the progress dialog's cancel button was pressed"
 check "DoProcess returned 1"
 # A PNG: its eight signature bytes, then more than a header's worth of data.

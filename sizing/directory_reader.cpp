@@ -1,0 +1,69 @@
+#include "sizing/directory_reader.h"
+
+namespace {
+
+constexpr DWORD kBatchBytes = 64 * 1024;
+
+FileIdFilter IdFilter = nullptr;
+
+std::uint64_t Filtered(std::uint64_t fileId) { return IdFilter ? IdFilter(fileId) : fileId; }
+
+bool IsDotOrDotDot(std::wstring_view name) { return name == L"." || name == L".."; }
+
+}  // namespace
+
+DirectoryReader::DirectoryReader()
+    : buffer_(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]) {}
+
+bool DirectoryReader::Open(const std::wstring& literalPath) {
+  folder_.reset(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  next_ = nullptr;
+  failed_ = false;
+  ended_ = !IsValidFile(folder_);
+  if (ended_) folder_.reset();
+  return !ended_;
+}
+
+FolderIdentity DirectoryReader::Identity() const {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!IsValidFile(folder_) || !::GetFileInformationByHandle(folder_.get(), &information)) {
+    return FolderIdentity{};
+  }
+  return FolderIdentity{information.dwVolumeSerialNumber,
+                        Filtered((std::uint64_t{information.nFileIndexHigh} << 32) |
+                                 information.nFileIndexLow)};
+}
+
+bool DirectoryReader::ReadBatch() {
+  // Each call continues where the last one ended; the end comes as
+  // ERROR_NO_MORE_FILES.
+  if (::GetFileInformationByHandleEx(folder_.get(), FileIdBothDirectoryInfo, buffer_.get(),
+                                     kBatchBytes)) {
+    next_ = reinterpret_cast<const BYTE*>(buffer_.get());
+    return true;
+  }
+  failed_ = ::GetLastError() != ERROR_NO_MORE_FILES;
+  ended_ = true;
+  folder_.reset();
+  return false;
+}
+
+bool DirectoryReader::Next(DirectoryItem& item) {
+  while (!ended_) {
+    if (!next_ && !ReadBatch()) return false;
+    const auto& record = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(next_);
+    next_ = record.NextEntryOffset ? next_ + record.NextEntryOffset : nullptr;
+    const std::wstring_view name(record.FileName, record.FileNameLength / sizeof(wchar_t));
+    if (IsDotOrDotDot(name)) continue;
+    item.name = name;
+    item.attributes = record.FileAttributes;
+    item.size = static_cast<std::uint64_t>(record.EndOfFile.QuadPart);
+    item.fileId = Filtered(static_cast<std::uint64_t>(record.FileId.QuadPart));
+    return true;
+  }
+  return false;
+}
+
+void SetFileIdFilter(FileIdFilter filter) { IdFilter = filter; }

@@ -1,0 +1,90 @@
+// Lists one folder at a time straight from the file system: the folder is
+// opened as a handle by its literal path and its items are read in batches of
+// up to 64 KiB, in the file system's own order. The one way the plug-in lists
+// folders; "." and ".." are skipped here and nowhere else.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/handles.h"
+
+// Which folder a handle or a listed item is, whatever path led to it: the
+// volume's serial number and the file ID on that volume. A file ID of 0 or
+// of all ones is none (FAT and exFAT drives, some network servers, ReFS IDs
+// wider than 64 bits): such an identity is unknown and equals nothing.
+struct FolderIdentity {
+  DWORD volume = 0;
+  std::uint64_t fileId = 0;
+
+  bool Known() const { return fileId != 0 && fileId != ~std::uint64_t{0}; }
+  bool operator==(const FolderIdentity& other) const {
+    return volume == other.volume && fileId == other.fileId;
+  }
+};
+
+struct FolderIdentityHash {
+  size_t operator()(const FolderIdentity& identity) const noexcept {
+    return std::hash<std::uint64_t>{}(identity.fileId ^ (std::uint64_t{identity.volume} << 40));
+  }
+};
+
+// One item of a folder. The name points into the reader's buffer and holds
+// until the next call of Next or Open.
+struct DirectoryItem {
+  std::wstring_view name;
+  DWORD attributes = 0;     // FILE_ATTRIBUTE_*
+  std::uint64_t size = 0;   // bytes (end of file)
+  std::uint64_t fileId = 0; // on the listed folder's volume; 0 or all ones: none
+
+  bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+  // A junction, symbolic link or mount point: the folder it leads to may lie
+  // anywhere, on any volume, so its listed file ID does not tell which it is.
+  bool IsReparsePoint() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+};
+
+class DirectoryReader {
+ public:
+  // Allocates the 64 KiB buffer, once for every folder the reader lists.
+  // Throws std::bad_alloc when it cannot.
+  DirectoryReader();
+  DirectoryReader(const DirectoryReader&) = delete;
+  DirectoryReader& operator=(const DirectoryReader&) = delete;
+
+  // Opens the folder at literalPath (see sizing/literal_path.h) for listing,
+  // closing the one open before; links are followed. Returns false, with no
+  // folder open, when it cannot be opened (gone, access refused, not there).
+  bool Open(const std::wstring& literalPath);
+
+  // The identity of the open folder; unknown when none is open or the
+  // platform cannot say.
+  FolderIdentity Identity() const;
+
+  // The next item other than "." and "..". Returns false at the end of the
+  // listing, and when a read fails (the listing then ends there); Failed()
+  // tells the two apart.
+  bool Next(DirectoryItem& item);
+
+  // True when the last read failed other than by reaching the end: a path
+  // that names a file, a folder that cannot be listed.
+  bool Failed() const { return failed_; }
+
+ private:
+  bool ReadBatch();
+
+  FileHandle folder_;
+  std::unique_ptr<LONGLONG[]> buffer_;  // 8-byte aligned, as the records need
+  const BYTE* next_ = nullptr;          // the next record of the batch; null: read another
+  bool ended_ = true;
+  bool failed_ = false;
+};
+
+// Replaces every file ID that a reader reports (listed or of an open folder)
+// by what filter returns; null reports them as read. For tests only: the
+// platform here always has IDs.
+using FileIdFilter = std::uint64_t (*)(std::uint64_t fileId);
+void SetFileIdFilter(FileIdFilter filter);
