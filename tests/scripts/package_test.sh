@@ -39,10 +39,15 @@ unzip -q "$zip" -d "$work/x" || fail "unzip cannot extract the zip"
 # the x64 one 64-bit.
 cmp -s "$work/x/Vardel.dll" "$root/i686/bin/Vardel.dll" || fail "Vardel.dll is not the i686 build"
 cmp -s "$work/x/x64/Vardel.dll" "$root/x86_64/bin/Vardel.dll" || fail "x64/Vardel.dll is not the x86_64 build"
-headers32=$(i686-w64-mingw32-objdump -p "$work/x/Vardel.dll")
-headers64=$(x86_64-w64-mingw32-objdump -p "$work/x/x64/Vardel.dll")
+headers32=$(TZ=UTC0 i686-w64-mingw32-objdump -p "$work/x/Vardel.dll")
+headers64=$(TZ=UTC0 x86_64-w64-mingw32-objdump -p "$work/x/x64/Vardel.dll")
 grep -qE '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)$' <<<"$headers32" || fail "Vardel.dll is not PE32"
 grep -qE '^Magic[[:space:]]+020b[[:space:]]+\(PE32\+\)$' <<<"$headers64" || fail "x64/Vardel.dll is not PE32+"
+# The same sources give the same DLLs: no link time in their headers.
+for headers in "$headers32" "$headers64"; do
+  grep -qE '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$' <<<"$headers" ||
+    fail "a DLL carries its link time: $(grep '^Time/Date' <<<"$headers")"
+done
 exports_log=$(bash "$top/tests/check_i686_exports.sh" "$work/x/Vardel.dll") || fail "Vardel.dll: $exports_log"
 exports64=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$headers64" |
   sort | tr '\n' ' ')
