@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build and the tests need and
-# this machine lacks. Quiet, and does nothing when everything is there.
+# Installs, from Debian's packages, whatever the build, the tests and the
+# release package need and this machine lacks. Quiet, and does nothing when
+# everything is there.
 #
 # A package counts as present only when all its files are there and intact
 # (dpkg --verify): a package that dpkg lists as installed but whose compiler,
@@ -17,6 +18,7 @@ packages=(
   xvfb xauth
   googletest
   locales
+  zip unzip
 )
 
 installed() {
