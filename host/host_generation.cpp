@@ -1,5 +1,7 @@
 #include "host/host_generation.h"
 
+#include <type_traits>
+
 namespace {
 
 // The host's own window identifiers: generations 5 and 4 name the class of
@@ -17,6 +19,9 @@ BOOL CALLBACK FindGeneration2Caption(HWND window, LPARAM found) {
   *reinterpret_cast<int*>(found) = 1;
   return FALSE;
 }
+
+static_assert(std::is_convertible_v<decltype(&FindGeneration2Caption), WNDENUMPROC>,
+              "the enumeration callback must be a WNDENUMPROC");
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -71,6 +72,11 @@ int CALLBACK CompareBySize(LPARAM lParam1, LPARAM lParam2, LPARAM contextAddress
   if (entry1->size < entry2->size) return -after;
   return -1;  // equal sizes keep the first row first in either direction
 }
+
+// The list calls it back with the platform's calling convention: in the
+// 32-bit product a comparator without CALLBACK would unbalance the stack.
+static_assert(std::is_convertible_v<decltype(&CompareBySize), PFNLVCOMPARE>,
+              "CompareBySize must be a PFNLVCOMPARE");
 
 void SortListBySize(HWND list, const EntryTable& entries, bool ascending, bool priorityFolder) {
   SortContext context{list, entries, static_cast<std::uint8_t>(ascending ? 1 : 0),

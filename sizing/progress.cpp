@@ -1,5 +1,7 @@
 #include "sizing/progress.h"
 
+#include <type_traits>
+
 #include "resources/texts.h"
 #include "sizing/literal_path.h"
 #include "sizing/progress_dialog.h"
@@ -18,6 +20,10 @@ constexpr DWORD kDialogDelay = 1000;  // ms; the dialog appears only past it
 // to feel immediate, rare enough that a walk does not pay for it. Under Wine
 // a look into the queue costs about 40 µs, a walk meets an item every few µs.
 constexpr DWORD kPumpInterval = 25;
+
+// A replacement must read like the tick counter, calling convention included.
+static_assert(std::is_same_v<ProgressTickSource, decltype(&::GetTickCount)>,
+              "ProgressTickSource must be GetTickCount's type");
 
 ProgressTickSource TickSource = ::GetTickCount;
 

@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <type_traits>
+
 #include "common/handles.h"
 #include "plugin/module_state.h"
 #include "resources/resource.h"
@@ -98,6 +100,9 @@ void PumpProgressMessages() {
     }
   }
 }
+
+static_assert(std::is_convertible_v<decltype(&ProgressDialogProc), DLGPROC>,
+              "the dialog procedure must be a DLGPROC");
 
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
