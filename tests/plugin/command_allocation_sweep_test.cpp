@@ -118,13 +118,32 @@ const std::vector<ListRowCells> kShownRows = {{L"file.txt", L"10", L"-"},
                                              {L"other", L"-", L"-"},
                                              {L"alpha", L"-", L"-"},
                                              {L"Beta", L"-", L"-"}};
-// After a clean run: units of 1024 with two decimals, sorted by size
-// ascending with files and folders alike; "other" names no item and goes first.
-const std::vector<ListRowCells> kCleanRows = {{L"other", L"-", L"-"},
-                                             {L"Beta", L"<0>", L"0files/0dirs"},
-                                             {L"file.txt", L"10", L"-"},
-                                             {L"alpha", L"<1.51KB>", L"3files/2dirs"},
-                                             {L"gamma", L"<1.18MB>", L"1files/0dirs"}};
+
+// How the host calls, and the list after a clean run: units of 1024 with two
+// decimals, sorted by size ascending with files and folders alike; "other"
+// names no item and goes first.
+struct CallShape {
+  const char* name;
+  std::vector<std::wstring> selected;  // empty: the focus on the whole folder
+  std::vector<ListRowCells> cleanRows;
+};
+
+const CallShape kShapes[] = {
+    {"the whole folder", {},
+     {{L"other", L"-", L"-"},
+      {L"Beta", L"<0>", L"0files/0dirs"},
+      {L"file.txt", L"10", L"-"},
+      {L"alpha", L"<1.51KB>", L"3files/2dirs"},
+      {L"gamma", L"<1.18MB>", L"1files/0dirs"}}},
+    // The selected paths are converted, and looked up, before the folder is
+    // entered; Beta is not a target.
+    {"three selected items", {L"alpha", L"gamma", L"file.txt"},
+     {{L"other", L"-", L"-"},
+      {L"Beta", L"-", L"-"},
+      {L"file.txt", L"10", L"-"},
+      {L"alpha", L"<1.51KB>", L"3files/2dirs"},
+      {L"gamma", L"<1.18MB>", L"1files/0dirs"}}},
+};
 
 const ListRowCells* FindRow(const std::vector<ListRowCells>& rows, const std::wstring& label) {
   for (const ListRowCells& row : rows) {
@@ -142,8 +161,9 @@ struct RunOutcome {
 
 class AllocationSweep {
  public:
-  AllocationSweep()
-      : run_(5, {DwordValue("VIEW", 5), DwordValue("SortType", 2), DwordValue("SortOrder", 0),
+  explicit AllocationSweep(const CallShape& shape)
+      : shape_(shape),
+        run_(5, {DwordValue("VIEW", 5), DwordValue("SortType", 2), DwordValue("SortOrder", 0),
                  DwordValue("PriorityFolder", 0)}) {}
 
   bool SetUp() {
@@ -156,9 +176,9 @@ class AllocationSweep {
   RunOutcome Run(long failAt, bool recordEntered) {
     SendMessageW(run_.windows.List(), LVM_DELETEALLITEMS, 0, 0);
     run_.AddRows(kShownRows);
-    run_.Focus();
+    run_.Focus(shape_.selected.empty() ? nullptr : run_.windows.List());
     SetCurrentDirectoryW(g_directoryBefore);
-    HostCallRecord record = run_.Record();
+    HostCallRecord record = run_.Record(shape_.selected);
 
     // As at load: the path line's memory is kept from one run to the next,
     // and every run must make the same allocations.
@@ -198,13 +218,13 @@ class AllocationSweep {
     }
 
     const std::vector<ListRowCells> rows = run_.Rows();
-    if (outcome.result == 1 && rows != kCleanRows) {
+    if (outcome.result == 1 && rows != shape_.cleanRows) {
       problems.push_back("result 1 but the list differs from a clean run");
     }
     if (rows.size() != kShownRows.size()) problems.push_back("rows lost or added");
     for (const ListRowCells& shown : kShownRows) {
       const ListRowCells* now = FindRow(rows, shown[0]);
-      const ListRowCells* clean = FindRow(kCleanRows, shown[0]);
+      const ListRowCells* clean = FindRow(shape_.cleanRows, shown[0]);
       if (!now) {
         problems.push_back("row lost");
         continue;
@@ -221,6 +241,7 @@ class AllocationSweep {
   HWND Host() const { return run_.windows.Host(); }
 
  private:
+  const CallShape& shape_;
   CommandRun run_;
   std::wstring folder_;  // no final backslash, as GetCurrentDirectoryW gives it
 };
@@ -229,50 +250,58 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
   SetUnhandledExceptionFilter(ReportCrash);
   std::set_terminate(ReportTerminate);
-  AllocationSweep sweep;
-  ASSERT_TRUE(sweep.SetUp());
-  MessageBoxRecorder recorder;
+  long pointsTried = 0;
+  for (const CallShape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    AllocationSweep sweep(shape);
+    ASSERT_TRUE(sweep.SetUp());
+    MessageBoxRecorder recorder;
 
-  const RunOutcome clean = sweep.Run(0, true);
-  ASSERT_EQ(clean.result, 1);
-  ASSERT_TRUE(clean.dialogShown) << "the run must show its progress dialog";
-  ASSERT_GT(clean.allocations, 0);
-  ASSERT_LE(clean.allocations, kMostAllocations);
-  const std::vector<std::string> cleanProblems = sweep.Problems(clean, 0);
-  // A clean run fails nothing: only "not reached" is expected here.
-  ASSERT_EQ(cleanProblems, std::vector<std::string>{"the failure point was not reached"});
-  // The sweep relies on every run making the same allocations up to the
-  // failing one.
-  ASSERT_EQ(sweep.Run(0, false).allocations, clean.allocations);
+    const RunOutcome clean = sweep.Run(0, true);
+    ASSERT_EQ(clean.result, 1);
+    ASSERT_TRUE(clean.dialogShown) << "the run must show its progress dialog";
+    ASSERT_GT(clean.allocations, 0);
+    ASSERT_LE(clean.allocations, kMostAllocations);
+    // A clean run fails nothing: only "not reached" is expected here.
+    ASSERT_EQ(sweep.Problems(clean, 0),
+              std::vector<std::string>{"the failure point was not reached"});
+    // The sweep relies on every run making the same allocations up to the
+    // failing one.
+    ASSERT_EQ(sweep.Run(0, false).allocations, clean.allocations);
 
-  std::map<std::string, std::vector<long>> failedPoints;
-  int results[2] = {0, 0};
-  for (long k = 1; k <= clean.allocations; ++k) {
-    const RunOutcome outcome = sweep.Run(k, false);
-    if (outcome.result == 0 || outcome.result == 1) ++results[outcome.result];
-    for (const std::string& problem : sweep.Problems(outcome, k)) failedPoints[problem].push_back(k);
+    std::map<std::string, std::vector<long>> failedPoints;
+    int results[2] = {0, 0};
+    for (long k = 1; k <= clean.allocations; ++k) {
+      const RunOutcome outcome = sweep.Run(k, false);
+      if (outcome.result == 0 || outcome.result == 1) ++results[outcome.result];
+      for (const std::string& problem : sweep.Problems(outcome, k)) {
+        failedPoints[problem].push_back(k);
+      }
+    }
+    long beforeEntering = 0;
+    for (long k = 1; k <= clean.allocations; ++k) beforeEntering += g_enteredAt[k] ? 0 : 1;
+    std::cout << "[ sweep    ] " << shape.name << ": failure points tried: " << clean.allocations
+              << ", " << beforeEntering << " of them before the folder is entered (result 0: "
+              << results[0] << ", result 1: " << results[1] << ")" << std::endl;
+    pointsTried += clean.allocations;
+
+    for (const auto& [problem, points] : failedPoints) {
+      std::ostringstream first;
+      for (size_t i = 0; i < points.size() && i < 10; ++i) first << " " << points[i];
+      ADD_FAILURE() << problem << ": at " << points.size() << " failure points, the first:"
+                    << first.str();
+    }
+    EXPECT_TRUE(recorder.Boxes().empty()) << "a failing allocation showed a message box";
+
+    // The failures left nothing behind that the next call would trip over.
+    const RunOutcome after = sweep.Run(0, false);
+    EXPECT_EQ(after.result, 1);
+    EXPECT_TRUE(after.dialogShown);
+    EXPECT_EQ(sweep.Problems(after, 0),
+              std::vector<std::string>{"the failure point was not reached"});
   }
-  long beforeEntering = 0;
-  for (long k = 1; k <= clean.allocations; ++k) beforeEntering += g_enteredAt[k] ? 0 : 1;
-  std::cout << "[ sweep    ] failure points tried: " << clean.allocations << ", "
-            << beforeEntering << " of them before the folder is entered (result 0: "
-            << results[0] << ", result 1: " << results[1] << ")" << std::endl;
-  RecordProperty("failure_points", static_cast<int>(clean.allocations));
-
-  for (const auto& [problem, points] : failedPoints) {
-    std::ostringstream first;
-    for (size_t i = 0; i < points.size() && i < 10; ++i) first << " " << points[i];
-    ADD_FAILURE() << problem << ": at " << points.size() << " failure points, the first:"
-                  << first.str();
-  }
-  EXPECT_TRUE(recorder.Boxes().empty()) << "a failing allocation showed a message box";
-
-  // The failures left nothing behind that the next call would trip over.
-  const RunOutcome after = sweep.Run(0, false);
-  EXPECT_EQ(after.result, 1);
-  EXPECT_TRUE(after.dialogShown);
-  EXPECT_EQ(sweep.Problems(after, 0),
-            std::vector<std::string>{"the failure point was not reached"});
+  std::cout << "[ sweep    ] failure points tried in all: " << pointsTried << std::endl;
+  RecordProperty("failure_points", static_cast<int>(pointsTried));
 }
 
 }  // namespace
