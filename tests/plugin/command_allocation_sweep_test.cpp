@@ -180,9 +180,6 @@ class AllocationSweep {
     SetCurrentDirectoryW(g_directoryBefore);
     HostCallRecord record = run_.Record(shape_.selected);
 
-    // As at load: the path line's memory is kept from one run to the next,
-    // and every run must make the same allocations.
-    std::wstring().swap(LastShownPath);
     g_ticks = 0;
     g_dialogShown = false;
     SetProgressTickSource(DialogAtSecondPoll);
@@ -257,6 +254,10 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
     ASSERT_TRUE(sweep.SetUp());
     MessageBoxRecorder recorder;
 
+    // Memory that the command keeps from one call to the next (the path
+    // line's, for one) is allocated by the first run only: warm up, so that
+    // every run makes the same allocations.
+    ASSERT_EQ(sweep.Run(0, false).result, 1);
     const RunOutcome clean = sweep.Run(0, true);
     ASSERT_EQ(clean.result, 1);
     ASSERT_TRUE(clean.dialogShown) << "the run must show its progress dialog";
