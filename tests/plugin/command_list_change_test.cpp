@@ -116,11 +116,20 @@ struct TimerObservation {
 };
 TimerObservation g_timer;
 
+// The progress dialog: a dialog window that the host's window owns.
+HWND ProgressDialogOf(HWND host) {
+  for (HWND dialog : ThreadDialogs()) {
+    if (GetWindow(dialog, GW_OWNER) == host) return dialog;
+  }
+  return nullptr;
+}
+
 void CALLBACK ChangeList(HWND host, UINT, UINT_PTR timer, DWORD) {
-  if (g_timer.changed || !ProgressDialog) return;
+  const HWND dialog = ProgressDialogOf(host);
+  if (g_timer.changed || !dialog) return;
   KillTimer(host, timer);
   g_timer.changed = true;
-  g_timer.dialogShown = IsWindowVisible(ProgressDialog) != FALSE;
+  g_timer.dialogShown = IsWindowVisible(dialog) != FALSE;
   g_timer.hostDisabled = !IsWindowEnabled(host);
   g_timer.searchesBefore = g_watch->searches;
   (*g_timer.change)(*g_timer.run);
