@@ -40,5 +40,7 @@ bool ReadHostValue(const char* keyPath, const char* valueName, DWORD* destinatio
 
 // Reads the settings of the given generation (2, 4 or 5) into HostSettings.
 // Fields that the generation does not read keep their values; a value that
-// cannot be read takes its default. Never fails as a whole.
+// cannot be read takes its default. Never fails as a whole. The column scan
+// reads the codes of columns 1 to CLVCount-1 and never beyond column 255: a
+// larger, corrupt count costs 255 reads, not billions.
 void ReadHostSettings(HostGeneration generation);

@@ -20,9 +20,15 @@ void ReadViewMode(const GenerationKey& key) {
   }
 }
 
+// A count above this is corrupt (no list has that many columns) and reads as
+// this: the scan opens the key once per column, and a count of 0xFFFFFFFF
+// would keep the host busy for hours before the first folder is walked.
+constexpr DWORD kMostColumnsScanned = 256;
+
 // Finds the size column (highest index with code 1) and the count column
 // (highest index with code 2, else the lowest with code 6) among columns
-// 1 .. CLVCount-1. A column without such a code leaves its field as it was.
+// 1 .. CLVCount-1, and never beyond column 255. A column without such a code
+// leaves its field as it was.
 void ScanColumns(const GenerationKey& key) {
   DWORD columnCount = 0;
   if (!ReadHostValue(key.path, "CLVCount", &columnCount)) {
@@ -30,6 +36,7 @@ void ScanColumns(const GenerationKey& key) {
     HostSettings.CountColumn = 2;
     return;
   }
+  if (columnCount > kMostColumnsScanned) columnCount = kMostColumnsScanned;
   for (DWORD column = 1; column < columnCount; ++column) {
     char valueName[16];
     ::wsprintfA(valueName, "CLVI%u", static_cast<unsigned>(column));

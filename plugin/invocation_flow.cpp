@@ -26,6 +26,24 @@ const wchar_t* ViewRefusal(HostGeneration generation) {
 
 bool IsTargetedFolder(const FolderEntry& entry) { return entry.isFolder && entry.isTarget; }
 
+// Hands the host back as the command found it, on every way out once the
+// folder has been entered (a refusal, the end, a cancel, an exception on its
+// way to the export): the progress dialog closed with the host's window
+// enabled, and the folder current again. Allocates nothing, throws nothing.
+class HostRestorer {
+ public:
+  explicit HostRestorer(const std::wstring& folderPath) : folderPath_(folderPath) {}
+  ~HostRestorer() {
+    CloseProgressDialog();
+    ::SetCurrentDirectoryW(folderPath_.c_str());
+  }
+  HostRestorer(const HostRestorer&) = delete;
+  HostRestorer& operator=(const HostRestorer&) = delete;
+
+ private:
+  const std::wstring& folderPath_;  // the request's, which outlives this
+};
+
 }  // namespace
 
 int Refuse(HWND owner, const wchar_t* message) {
@@ -61,6 +79,7 @@ int RunFolderSizeCommand(const HostCallRecord* record) {
   if (!::SetCurrentDirectoryW(request.folderPath.c_str())) {
     return Refuse(request.hwndHost, kRefuseFolder);
   }
+  const HostRestorer restorer(request.folderPath);
   EntryTable entries = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder);
   OwnerWindow = request.hwndHost;
 
@@ -83,16 +102,14 @@ int RunFolderSizeCommand(const HostCallRecord* record) {
     SortListBySize(request.hwndList, entries, HostSettings.SortOrder == 0,
                    HostSettings.PriorityFolder != 0);
   }
-  CloseProgressDialog();
-  ::SetCurrentDirectoryW(request.folderPath.c_str());
-  return 1;
+  return 1;  // the restorer closes the dialog and makes the folder current
 }
 
 int RunFolderSizeCommandForHost(const HostCallRecord* record) noexcept {
   try {
     return RunFolderSizeCommand(record);
   } catch (...) {
-    CloseProgressDialog();
+    // The unwinding has run the restorer: dialog closed, folder current.
     return 0;
   }
 }

@@ -7,11 +7,16 @@
 // Runs the command once: returns 1 when it ran to its end (a cancel
 // included), 0 when it was refused (a message box says why) or nothing was
 // targeted. Throws std::bad_alloc when memory runs out.
+//
+// However it ends, thrown exceptions included, it leaves no progress dialog
+// and the host's window enabled; once the folder has been made current it
+// leaves the folder current, and a refusal before that leaves the current
+// directory as it was.
 int RunFolderSizeCommand(const HostCallRecord* record);
 
 // RunFolderSizeCommand for the host, which is not C++: nothing is thrown.
-// When memory runs out the run ends with the progress dialog closed, the host
-// window enabled again, and 0.
+// When memory runs out the run ends as any other way out does (no dialog,
+// host enabled, current directory as above) and returns 0.
 int RunFolderSizeCommandForHost(const HostCallRecord* record) noexcept;
 
 // Shows a refusal: MessageBoxW owned by owner, captioned with the command's

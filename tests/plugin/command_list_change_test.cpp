@@ -1,0 +1,276 @@
+// The host changes its list while the command's progress dialog pumps its
+// messages (the host refreshing its view from a timer): rows go, rows come,
+// or the whole list is emptied. The run must complete, write cells only into
+// rows that exist and show a targeted folder, and sort the rows as they are.
+//
+// This program links the command's code directly: the tick seam shows the
+// dialog at the run's second poll, so every later poll pumps a message.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <tuple>
+
+#include "plugin/invocation_flow.h"
+#include "plugin/module_state.h"
+#include "sizing/progress.h"
+#include "tests/support/command_run.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/thread_dialogs.h"
+
+namespace {
+
+DWORD g_ticks = 0;
+DWORD WINAPI DialogAtSecondPoll() { return ++g_ticks == 1 ? 1000 : 5000; }
+
+// One cell the command wrote: the label of its row at that moment.
+struct CellWrite {
+  std::wstring label;
+  int column;
+  std::wstring text;
+  bool operator<(const CellWrite& other) const {
+    return std::tie(label, column, text) < std::tie(other.label, other.column, other.text);
+  }
+  bool operator==(const CellWrite& other) const {
+    return label == other.label && column == other.column && text == other.text;
+  }
+};
+void PrintTo(const CellWrite& write, std::ostream* out) {
+  *out << ToAnsi(write.label) << "[" << write.column << "] = " << ToAnsi(write.text);
+}
+
+// Watches the host's list: the cells the command writes, with the label of
+// the row each went to, and whether the cell pass (its first search) began.
+struct ListWatch {
+  WNDPROC original = nullptr;
+  std::vector<CellWrite> writes;
+  int searches = 0;
+  int writesToMissingRows = 0;
+};
+ListWatch* g_watch = nullptr;
+
+LRESULT CALLBACK WatchList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == LVM_FINDITEMW) ++g_watch->searches;
+  if (message == LVM_SETITEMW) {
+    const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+    const LRESULT rows = CallWindowProcW(g_watch->original, list, LVM_GETITEMCOUNT, 0, 0);
+    if (item->iItem < 0 || item->iItem >= rows) {
+      ++g_watch->writesToMissingRows;
+    } else {
+      wchar_t label[260] = {};
+      LVITEMW read{};
+      read.pszText = label;
+      read.cchTextMax = 260;
+      CallWindowProcW(g_watch->original, list, LVM_GETITEMTEXTW, item->iItem,
+                      reinterpret_cast<LPARAM>(&read));
+      g_watch->writes.push_back({label, item->iSubItem, item->pszText});
+    }
+  }
+  return CallWindowProcW(g_watch->original, list, message, wParam, lParam);
+}
+
+// A change of the list, made once by the host's timer while the dialog shows.
+using ListChange = std::function<void(CommandRun&)>;
+
+void DeleteRow(HWND list, const wchar_t* label) {
+  LVFINDINFOW find{};
+  find.flags = LVFI_STRING;
+  find.psz = label;
+  const LRESULT row = SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(&find));
+  SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+}
+
+// A row with the size cell given and "-" in the count cell.
+void InsertRow(HWND list, int index, const wchar_t* label, LPARAM param,
+               const wchar_t* sizeCell = L"-") {
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = index;
+  item.pszText = const_cast<wchar_t*>(label);
+  item.lParam = param;
+  const int row =
+      static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  for (int column = 1; column < 3; ++column) {
+    LVITEMW cell{};
+    cell.iSubItem = column;
+    cell.pszText = const_cast<wchar_t*>(column == 1 ? sizeCell : L"-");
+    SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&cell));
+  }
+}
+
+// What the host's timer saw when it changed the list.
+struct TimerObservation {
+  CommandRun* run = nullptr;
+  const ListChange* change = nullptr;
+  bool changed = false;
+  bool dialogShown = false;
+  bool hostDisabled = false;
+  int searchesBefore = -1;
+};
+TimerObservation g_timer;
+
+// The progress dialog: a dialog window that the host's window owns.
+HWND ProgressDialogOf(HWND host) {
+  for (HWND dialog : ThreadDialogs()) {
+    if (GetWindow(dialog, GW_OWNER) == host) return dialog;
+  }
+  return nullptr;
+}
+
+void CALLBACK ChangeList(HWND host, UINT, UINT_PTR timer, DWORD) {
+  const HWND dialog = ProgressDialogOf(host);
+  if (g_timer.changed || !dialog) return;
+  KillTimer(host, timer);
+  g_timer.changed = true;
+  g_timer.dialogShown = IsWindowVisible(dialog) != FALSE;
+  g_timer.hostDisabled = !IsWindowEnabled(host);
+  g_timer.searchesBefore = g_watch->searches;
+  (*g_timer.change)(*g_timer.run);
+}
+
+// The folder: a 100, b 200, c 300 and d 400 bytes in one file each; big with
+// one byte and 100 empty sub-folders; the file f.txt of 10 bytes.
+bool MakeTree(TempFolder& folder) {
+  for (const auto& [name, bytes] : {std::pair<const wchar_t*, int>{L"a", 100}, {L"b", 200},
+                                    {L"c", 300}, {L"d", 400}}) {
+    if (!folder.MakeFolder(name) || !folder.MakeFile(std::wstring(name) + L"\\data.bin", bytes)) {
+      return false;
+    }
+  }
+  if (!folder.MakeFolder(L"big") || !folder.MakeFile(L"big\\one.bin", 1)) return false;
+  for (int i = 0; i < 100; ++i) {
+    if (!folder.MakeFolder(L"big\\" + std::to_wstring(i))) return false;
+  }
+  return folder.MakeFile(L"f.txt", 10);
+}
+
+// The cells of each folder, as the command writes them.
+const std::map<std::wstring, std::pair<std::wstring, std::wstring>> kFolderCells = {
+    {L"a", {L"<100>", L"1files/0dirs"}},  {L"b", {L"<200>", L"1files/0dirs"}},
+    {L"c", {L"<300>", L"1files/0dirs"}},  {L"d", {L"<400>", L"1files/0dirs"}},
+    {L"big", {L"<1>", L"1files/100dirs"}}};
+
+// A row after the run: a targeted folder's cells, or "-" for a row whose
+// label names no folder; f.txt keeps its size cell.
+ListRowCells RowAfter(const std::wstring& label) {
+  if (label == L"f.txt") return {label, L"10", L"-"};
+  const auto cells = kFolderCells.find(label);
+  if (cells == kFolderCells.end()) return {label, L"-", L"-"};
+  return {label, cells->second.first, cells->second.second};
+}
+
+// The writes for the folders whose rows are there when the cells are written.
+std::vector<CellWrite> WritesFor(const std::vector<std::wstring>& folders) {
+  std::vector<CellWrite> writes;
+  for (const std::wstring& folder : folders) {
+    const auto& cells = kFolderCells.at(folder);
+    writes.push_back({folder, 1, cells.first});
+    writes.push_back({folder, 2, cells.second});
+  }
+  std::sort(writes.begin(), writes.end());
+  return writes;
+}
+
+struct ListChangeCase {
+  const char* name;
+  ListChange change;
+  std::vector<std::wstring> rowsAfter;  // labels, in the order of the sort by size
+  std::vector<std::wstring> written;    // the folders whose cells are written
+};
+
+TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre) {
+  ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
+  // Sorted by size ascending, files and folders alike: rows that name no
+  // item first.
+  CommandRun run(5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0),
+                     DwordValue("PriorityFolder", 0)});
+  ASSERT_TRUE(run.Valid());
+  ASSERT_TRUE(MakeTree(run.folder));
+  HWND list = run.windows.List();
+
+  const ListChangeCase cases[] = {
+      // b and d go; a row that names no item comes, carrying b's old lParam,
+      // and d comes back under a new one.
+      {"two rows deleted, two inserted",
+       [list](CommandRun&) {
+         DeleteRow(list, L"b");
+         DeleteRow(list, L"d");
+         InsertRow(list, 0, L"new", 2);
+         InsertRow(list, 4, L"d", 7);
+       },
+       {L"new", L"big", L"f.txt", L"a", L"c", L"d"}, {L"a", L"big", L"c", L"d"}},
+      {"the list emptied", [list](CommandRun&) { SendMessageW(list, LVM_DELETEALLITEMS, 0, 0); },
+       {}, {}},
+      // The host reads the folder again: every row anew, in another order
+      // and with other lParams.
+      {"the list emptied and filled again",
+       [list](CommandRun&) {
+         SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+         int index = 0;
+         for (const wchar_t* label : {L"f.txt", L"d", L"c", L"big", L"b", L"a"}) {
+           InsertRow(list, index, label, 100 + index, label == std::wstring(L"f.txt") ? L"10" : L"-");
+           ++index;
+         }
+       },
+       {L"big", L"f.txt", L"a", L"b", L"c", L"d"}, {L"a", L"b", L"big", L"c", L"d"}},
+  };
+
+  for (const ListChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    run.AddRows({{L"a", L"-", L"-"}, {L"b", L"-", L"-"}, {L"big", L"-", L"-"},
+                 {L"c", L"-", L"-"}, {L"d", L"-", L"-"}, {L"f.txt", L"10", L"-"}});
+    ASSERT_TRUE(run.Focus());
+    HostCallRecord record = run.Record();
+
+    ListWatch watch;
+    g_watch = &watch;
+    watch.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchList)));
+    g_timer = TimerObservation{&run, &c.change};
+    ASSERT_NE(SetTimer(run.windows.Host(), 1, USER_TIMER_MINIMUM, ChangeList), 0u);
+    Sleep(3 * USER_TIMER_MINIMUM);  // due from the first pump on
+    g_ticks = 0;
+    SetProgressTickSource(DialogAtSecondPoll);
+    MessageBoxRecorder recorder;
+
+    const int result = RunFolderSizeCommandForHost(&record);
+
+    SetProgressTickSource(nullptr);
+    KillTimer(run.windows.Host(), 1);
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
+    g_watch = nullptr;
+
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(recorder.Boxes().empty());
+    ASSERT_TRUE(g_timer.changed) << "the dialog never pumped the host's timer";
+    EXPECT_TRUE(g_timer.dialogShown);
+    EXPECT_TRUE(g_timer.hostDisabled);
+    EXPECT_EQ(g_timer.searchesBefore, 0) << "the list changed after the size pass";
+
+    EXPECT_EQ(watch.writesToMissingRows, 0);
+    std::vector<CellWrite> writes = watch.writes;
+    std::sort(writes.begin(), writes.end());
+    EXPECT_EQ(writes, WritesFor(c.written));
+    std::vector<ListRowCells> expectedRows;
+    for (const std::wstring& label : c.rowsAfter) expectedRows.push_back(RowAfter(label));
+    EXPECT_EQ(run.Rows(), expectedRows);
+
+    EXPECT_TRUE(ThreadDialogs().empty()) << "a dialog is left";
+    EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));
+    EXPECT_EQ(CurrentDirectoryPath(), run.folder.Path().substr(0, run.folder.Path().size() - 1));
+    std::cout << "[ change   ] " << c.name << ": result " << result << ", " << watch.writes.size()
+              << " cells written, " << run.Rows().size() << " rows after the sort" << std::endl;
+  }
+  std::cout << "[ change   ] list changes tried: " << std::size(cases) << std::endl;
+  RecordProperty("list_changes", static_cast<int>(std::size(cases)));
+}
+
+}  // namespace
