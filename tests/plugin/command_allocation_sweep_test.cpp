@@ -77,13 +77,13 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 
 namespace {
 
-// The clock reads 1000 at the run's first poll and 5000 from then on: the
-// second poll shows the dialog, every later one pumps a message.
+// The clock reads 1000 at the run's first poll and 5000 at the second, which
+// shows the dialog; from then on it gains 25 ms a poll, so every poll pumps.
 int g_ticks = 0;
 bool g_dialogShown = false;
 DWORD WINAPI DialogAtSecondPoll() {
   if (ProgressDialog) g_dialogShown = true;
-  return ++g_ticks == 1 ? 1000 : 5000;
+  return ++g_ticks == 1 ? 1000 : 5000 + 25 * g_ticks;
 }
 
 // Should the process die, say at which failure point.

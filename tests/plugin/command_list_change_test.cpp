@@ -4,7 +4,7 @@
 // rows that exist and show a targeted folder, and sort the rows as they are.
 //
 // This program links the command's code directly: the tick seam shows the
-// dialog at the run's second poll, so every later poll pumps a message.
+// dialog at the run's second poll, and every later poll pumps.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -26,8 +26,10 @@
 
 namespace {
 
+// The clock reads 1000 at the first poll and 5000 at the second, which shows
+// the dialog; from then on it gains 25 ms a poll, so that every poll pumps.
 DWORD g_ticks = 0;
-DWORD WINAPI DialogAtSecondPoll() { return ++g_ticks == 1 ? 1000 : 5000; }
+DWORD WINAPI DialogAtSecondPoll() { return ++g_ticks == 1 ? 1000 : 5000 + 25 * g_ticks; }
 
 // One cell the command wrote: the label of its row at that moment.
 struct CellWrite {
