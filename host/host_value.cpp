@@ -1,13 +1,11 @@
-#include "common/handles.h"
-#include "host/host_settings.h"
-#include "plugin/module_state.h"
-#include "resources/texts.h"
+#include "host/host_value.h"
 
-bool ReadHostValue(const char* keyPath, const char* valueName, DWORD* destination) {
+#include "common/handles.h"
+
+HostValueRead ReadHostValue(const char* keyPath, const char* valueName, DWORD* destination) {
   HKEY opened = nullptr;
   if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
-    ::MessageBoxA(OwnerWindow, kRegistryErrorSjis, kRegistryErrorCaptionSjis, MB_OK | MB_ICONERROR);
-    return false;
+    return HostValueRead::kKeyNotOpened;
   }
   const RegistryKey key(opened);
   // Whatever the stored type, at most 4 bytes land in *destination, from its
@@ -15,5 +13,7 @@ bool ReadHostValue(const char* keyPath, const char* valueName, DWORD* destinatio
   // *destination untouched then, and no caller relies on it after a failure.
   DWORD size = sizeof *destination;
   return ::RegQueryValueExA(key.get(), valueName, nullptr, nullptr,
-                            reinterpret_cast<BYTE*>(destination), &size) == ERROR_SUCCESS;
+                            reinterpret_cast<BYTE*>(destination), &size) == ERROR_SUCCESS
+             ? HostValueRead::kRead
+             : HostValueRead::kNotRead;
 }

@@ -1,4 +1,8 @@
+#include "host/settings_reader.h"
+
 #include "host/host_settings.h"
+#include "host/host_value.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -11,11 +15,29 @@ constexpr GenerationKey kGeneration2Key{"Software\\Tolvane\\Vesk2\\Settings", 4}
 constexpr GenerationKey kGeneration4Key{"Software\\Tolvane\\Vesk4\\Settings", 4};
 constexpr GenerationKey kGeneration5Key{"Software\\Tolvane\\Vesk5\\Settings", 5};
 
+// One generation's key, read value by value, telling the user each time the
+// key cannot be opened.
+struct SettingsKey {
+  const GenerationKey& generation;
+  HWND boxOwner;
+
+  DWORD NeededView() const { return generation.neededView; }
+
+  // True when the value was read into *destination.
+  bool Read(const char* valueName, DWORD* destination) const {
+    const HostValueRead read = ReadHostValue(generation.path, valueName, destination);
+    if (read == HostValueRead::kKeyNotOpened) {
+      ::MessageBoxA(boxOwner, kRegistryErrorSjis, kRegistryErrorCaptionSjis, MB_OK | MB_ICONERROR);
+    }
+    return read == HostValueRead::kRead;
+  }
+};
+
 // Clears ViewModeOk when the host names another view than the one needed;
 // never sets it back.
-void ReadViewMode(const GenerationKey& key) {
+void ReadViewMode(const SettingsKey& key) {
   DWORD viewMode = 0;
-  if (ReadHostValue(key.path, "ViewMode", &viewMode) && viewMode != key.neededView) {
+  if (key.Read("ViewMode", &viewMode) && viewMode != key.NeededView()) {
     HostSettings.ViewModeOk = 0;
   }
 }
@@ -29,9 +51,9 @@ constexpr DWORD kMostColumnsScanned = 256;
 // (highest index with code 2, else the lowest with code 6) among columns
 // 1 .. CLVCount-1, and never beyond column 255. A column without such a code
 // leaves its field as it was.
-void ScanColumns(const GenerationKey& key) {
+void ScanColumns(const SettingsKey& key) {
   DWORD columnCount = 0;
-  if (!ReadHostValue(key.path, "CLVCount", &columnCount)) {
+  if (!key.Read("CLVCount", &columnCount)) {
     HostSettings.SizeColumn = 1;
     HostSettings.CountColumn = 2;
     return;
@@ -41,7 +63,7 @@ void ScanColumns(const GenerationKey& key) {
     char valueName[16];
     ::wsprintfA(valueName, "CLVI%u", static_cast<unsigned>(column));
     DWORD code = 0;
-    if (!ReadHostValue(key.path, valueName, &code)) continue;
+    if (!key.Read(valueName, &code)) continue;
     const auto index = static_cast<std::int32_t>(column);
     switch (code) {
       case 1:
@@ -60,25 +82,25 @@ void ScanColumns(const GenerationKey& key) {
 }
 
 // Reads a value straight into its field, or puts the default there.
-void ReadOrDefault(const GenerationKey& key, const char* valueName, DWORD* field,
+void ReadOrDefault(const SettingsKey& key, const char* valueName, DWORD* field,
                    DWORD fallback) {
-  if (!ReadHostValue(key.path, valueName, field)) *field = fallback;
+  if (!key.Read(valueName, field)) *field = fallback;
 }
 
 // Generation 2 stores some settings as numbers where only zero or non-zero
 // counts: 1 when non-zero, 0 when zero or missing.
-DWORD ReadFlag(const GenerationKey& key, const char* valueName) {
+DWORD ReadFlag(const SettingsKey& key, const char* valueName) {
   DWORD value = 0;
-  return ReadHostValue(key.path, valueName, &value) && value != 0 ? 1 : 0;
+  return key.Read(valueName, &value) && value != 0 ? 1 : 0;
 }
 
-void ReadGeneration4Or5(const GenerationKey& key) {
+void ReadGeneration4Or5(const SettingsKey& key) {
   ReadViewMode(key);
   ScanColumns(key);
   ReadOrDefault(key, "FolderMark", &HostSettings.FolderMark, 0);
   ReadOrDefault(key, "FileListUpLow", &HostSettings.FileListUpLow, 0);
   DWORD view = 0;
-  if (ReadHostValue(key.path, "VIEW", &view)) {
+  if (key.Read("VIEW", &view)) {
     HostSettings.UseSizeUnit = view & 1;
     if (view & 1) {
       HostSettings.UseKBOnly = view & 2;
@@ -94,19 +116,19 @@ void ReadGeneration4Or5(const GenerationKey& key) {
   ReadOrDefault(key, "PriorityFolder", &HostSettings.PriorityFolder, 1);
 }
 
-void ReadGeneration2(const GenerationKey& key) {
+void ReadGeneration2(const SettingsKey& key) {
   ReadViewMode(key);
   HostSettings.FolderMark = ReadFlag(key, "FolderMark");
   HostSettings.FileListUpLow = ReadFlag(key, "FileListUpLow");
   DWORD sizeUnit = 0;
   HostSettings.UnitBase =
-      ReadHostValue(key.path, "s_nSizeUnit", &sizeUnit) && sizeUnit == 0 ? 1000 : 1024;
+      key.Read("s_nSizeUnit", &sizeUnit) && sizeUnit == 0 ? 1000 : 1024;
   ScanColumns(key);
   // The three size settings count only together: each is read only when the
   // one before it was, and one missing puts all three to their defaults.
-  if (!(ReadHostValue(key.path, "s_bSizeUnit", &HostSettings.UseSizeUnit) &&
-        ReadHostValue(key.path, "UseKBOnly", &HostSettings.UseKBOnly) &&
-        ReadHostValue(key.path, "UsePtSize", &HostSettings.UsePtSize))) {
+  if (!(key.Read("s_bSizeUnit", &HostSettings.UseSizeUnit) &&
+        key.Read("UseKBOnly", &HostSettings.UseKBOnly) &&
+        key.Read("UsePtSize", &HostSettings.UsePtSize))) {
     HostSettings.UseSizeUnit = 1;
     HostSettings.UseKBOnly = 0;
     HostSettings.UsePtSize = 1;
@@ -115,16 +137,16 @@ void ReadGeneration2(const GenerationKey& key) {
 
 }  // namespace
 
-void ReadHostSettings(HostGeneration generation) {
+void ReadHostSettings(HostGeneration generation, HWND boxOwner) {
   switch (generation) {
     case 2:
-      ReadGeneration2(kGeneration2Key);
+      ReadGeneration2({kGeneration2Key, boxOwner});
       break;
     case 4:
-      ReadGeneration4Or5(kGeneration4Key);
+      ReadGeneration4Or5({kGeneration4Key, boxOwner});
       break;
     case 5:
-      ReadGeneration4Or5(kGeneration5Key);
+      ReadGeneration4Or5({kGeneration5Key, boxOwner});
       break;
     default:
       break;  // no host of ours: nothing to read

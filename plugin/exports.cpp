@@ -6,7 +6,7 @@
 #include "plugin/function_info.h"
 #include "plugin/host_call_record.h"
 #include "plugin/invocation_flow.h"
-#include "plugin/module_state.h"
+#include "common/module_handle.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) ModuleHandle = instance;

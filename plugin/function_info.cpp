@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "plugin/file_version_info.h"
-#include "plugin/module_state.h"
+#include "common/module_handle.h"
 #include "resources/texts.h"
 
 WORD ProductVersionNumber(const VS_FIXEDFILEINFO& fixed) noexcept {

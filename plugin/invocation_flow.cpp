@@ -4,15 +4,16 @@
 
 #include "host/host_generation.h"
 #include "host/host_settings.h"
-#include "plugin/module_state.h"
+#include "host/settings_reader.h"
 #include "plugin/plugin_request.h"
 #include "present/list_cells.h"
 #include "present/size_sort.h"
+#include "present/size_text.h"
 #include "resources/texts.h"
+#include "sizing/entry_listing.h"
 #include "sizing/folder_entry.h"
 #include "sizing/folder_walker.h"
 #include "sizing/literal_path.h"
-#include "sizing/progress.h"
 
 namespace {
 
@@ -26,23 +27,26 @@ const wchar_t* ViewRefusal(HostGeneration generation) {
 
 bool IsTargetedFolder(const FolderEntry& entry) { return entry.isFolder && entry.isTarget; }
 
-// Hands the host back as the command found it, on every way out once the
-// folder has been entered (a refusal, the end, a cancel, an exception on its
-// way to the export): the progress dialog closed with the host's window
-// enabled, and the folder current again. Allocates nothing, throws nothing.
-class HostRestorer {
+// Makes the folder of the host's list current again on every way out once it
+// has been entered (a refusal, the end, a cancel, an exception on its way to
+// the export). Allocates nothing, throws nothing.
+class CurrentFolderRestorer {
  public:
-  explicit HostRestorer(const std::wstring& folderPath) : folderPath_(folderPath) {}
-  ~HostRestorer() {
-    CloseProgressDialog();
-    ::SetCurrentDirectoryW(folderPath_.c_str());
-  }
-  HostRestorer(const HostRestorer&) = delete;
-  HostRestorer& operator=(const HostRestorer&) = delete;
+  explicit CurrentFolderRestorer(const std::wstring& folderPath) : folderPath_(folderPath) {}
+  ~CurrentFolderRestorer() { ::SetCurrentDirectoryW(folderPath_.c_str()); }
+  CurrentFolderRestorer(const CurrentFolderRestorer&) = delete;
+  CurrentFolderRestorer& operator=(const CurrentFolderRestorer&) = delete;
 
  private:
   const std::wstring& folderPath_;  // the request's, which outlives this
 };
+
+// Why a folder's sum did not complete, asked of the progress: a cancel, or
+// a failure. Only a SizeUnknown sum asks, once per text that shows it.
+UnknownSum WhyUnknown(const FolderEntry& entry, RunProgress& progress) {
+  if (entry.size != SizeUnknown) return UnknownSum::kFailed;  // not shown
+  return progress.Poll() == kProgressCancelled ? UnknownSum::kCancelled : UnknownSum::kFailed;
+}
 
 }  // namespace
 
@@ -51,12 +55,11 @@ int Refuse(HWND owner, const wchar_t* message) {
   return 0;
 }
 
-int RunFolderSizeCommand(const HostCallRecord* record) {
+int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSource) {
   if (!record) return 0;
-  // Every call starts from the values at load, whatever an earlier call left.
+  // Every call reads the host's settings from their values at load, whatever
+  // an earlier call left.
   ResetHostSettings();
-  ResetProgress();
-  OwnerWindow = nullptr;
 
   if (!record->folderPath || record->folderPath[0] == '\0') {
     return Refuse(record->hwndHost, kRefuseFolder);
@@ -65,7 +68,9 @@ int RunFolderSizeCommand(const HostCallRecord* record) {
   if (generation != 2 && generation != 4 && generation != 5) {
     return Refuse(record->hwndHost, kRefuseUnknownHost);
   }
-  ReadHostSettings(generation);
+  // The registry's error box has no owner: the call has not reached its
+  // folder, whose window owns the plug-in's later windows.
+  ReadHostSettings(generation, nullptr);
   if (!HostSettings.ViewModeOk) return Refuse(record->hwndHost, ViewRefusal(generation));
   if (HostSettings.SizeColumn == -1) return Refuse(record->hwndHost, kRefuseNoSizeColumn);
 
@@ -79,37 +84,48 @@ int RunFolderSizeCommand(const HostCallRecord* record) {
   if (!::SetCurrentDirectoryW(request.folderPath.c_str())) {
     return Refuse(request.hwndHost, kRefuseFolder);
   }
-  const HostRestorer restorer(request.folderPath);
+  const CurrentFolderRestorer restorer(request.folderPath);
   EntryTable entries = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder);
-  OwnerWindow = request.hwndHost;
 
   bool anyTarget = false;
   for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
   if (!anyTarget) return Refuse(request.hwndHost, kRefuseNothingTargeted);
 
+  // The run's progress, owned by the host's window; its dialog goes with it,
+  // before the folder is made current again.
+  RunProgress progress(request.hwndHost, tickSource);
   // Size pass: one poll per entry; a cancel ends it. Between two walks the
   // dialog shows the folder of the host's list.
-  SetProgressFolder(ToLiteralPath(request.folderPath));
+  progress.SetFolder(ToLiteralPath(request.folderPath));
   for (FolderEntry& entry : entries) {
-    if (PollProgress() == kProgressCancelled) break;
-    if (IsTargetedFolder(entry)) ComputeFolderSize(request.folderPath + entry.displayName, entry);
+    if (progress.Poll() == kProgressCancelled) break;
+    if (IsTargetedFolder(entry)) {
+      ComputeFolderSize(request.folderPath + entry.displayName, entry, progress);
+    }
   }
   // Cell pass: every targeted folder, however the size pass ended.
+  const SizeFormat format = SizeFormatOf(HostSettings);
+  const ListColumns columns{HostSettings.SizeColumn, HostSettings.CountColumn};
   for (const FolderEntry& entry : entries) {
-    if (IsTargetedFolder(entry)) UpdateListCells(entry, request.hwndList);
+    if (!IsTargetedFolder(entry)) continue;
+    const std::wstring sizeText = FormatSizeText(entry, format, WhyUnknown(entry, progress));
+    const std::wstring countText =
+        FormatCountText(entry, columns.count != -1, WhyUnknown(entry, progress));
+    UpdateListCells(request.hwndList, entry.displayName, columns, sizeText, countText);
   }
   if (HostSettings.SortType == 2) {
     SortListBySize(request.hwndList, entries, HostSettings.SortOrder == 0,
                    HostSettings.PriorityFolder != 0);
   }
-  return 1;  // the restorer closes the dialog and makes the folder current
+  return 1;
 }
 
-int RunFolderSizeCommandForHost(const HostCallRecord* record) noexcept {
+int RunFolderSizeCommandForHost(const HostCallRecord* record,
+                                ProgressTickSource tickSource) noexcept {
   try {
-    return RunFolderSizeCommand(record);
+    return RunFolderSizeCommand(record, tickSource);
   } catch (...) {
-    // The unwinding has run the restorer: dialog closed, folder current.
+    // The unwinding has closed the dialog and made the folder current.
     return 0;
   }
 }

@@ -2,20 +2,13 @@
 
 #include <commctrl.h>
 
-#include <string>
-
-#include "host/host_settings.h"
-#include "present/size_text.h"
 #include "present/wide_format.h"
 
-void UpdateListCells(const FolderEntry& entry, HWND list) {
-  // Both texts first: for a sum that did not complete, each polls the progress.
-  const std::wstring sizeText = FormatSizeText(entry);
-  const std::wstring countText = FormatCountText(entry);
-
+void UpdateListCells(HWND list, const std::wstring& displayName, const ListColumns& columns,
+                     const std::wstring& sizeText, const std::wstring& countText) {
   LVFINDINFOW find = {};
   find.flags = LVFI_STRING;
-  find.psz = entry.displayName.c_str();
+  find.psz = displayName.c_str();
   // The list's own comparison ignores letter case: the first such row wins.
   const int row = static_cast<int>(
       ::SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
@@ -28,15 +21,15 @@ void UpdateListCells(const FolderEntry& entry, HWND list) {
   item.pszText = buffer;
   item.cchTextMax = kFormatBufferLength;
 
-  if (HostSettings.SizeColumn != -1) {
+  if (columns.size != -1) {
     const std::wstring cell = FormatWide(L"<%ls>", sizeText.c_str());
     lstrcpynW(buffer, cell.c_str(), kFormatBufferLength);
-    item.iSubItem = HostSettings.SizeColumn;
+    item.iSubItem = columns.size;
     ::SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
-  if (HostSettings.CountColumn != -1 && !countText.empty()) {
+  if (columns.count != -1 && !countText.empty()) {
     lstrcpynW(buffer, countText.c_str(), kFormatBufferLength);
-    item.iSubItem = HostSettings.CountColumn;
+    item.iSubItem = columns.count;
     ::SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
 }

@@ -3,11 +3,18 @@
 
 #include <windows.h>
 
-#include "sizing/folder_entry.h"
+#include <string>
 
-// Finds the first row whose label equals entry.displayName (the list's own
-// comparison, which ignores letter case) and writes "<size text>" into
-// HostSettings.SizeColumn, then the count text into CountColumn when that
-// column is known and the text is not empty. A name without a row writes
-// nothing; no outcome is reported.
-void UpdateListCells(const FolderEntry& entry, HWND list);
+// The list columns that receive a folder's texts; -1: none.
+struct ListColumns {
+  int size = -1;
+  int count = -1;
+};
+
+// Finds the first row whose label equals displayName (the list's own
+// comparison, which ignores letter case) and writes "<sizeText>" into the
+// size column, then countText into the count column when that column is
+// known and the text is not empty. A name without a row writes nothing; no
+// outcome is reported.
+void UpdateListCells(HWND list, const std::wstring& displayName, const ListColumns& columns,
+                     const std::wstring& sizeText, const std::wstring& countText);

@@ -1,9 +1,9 @@
-// ListFolderEntries: the entry table of the folder that the host's list shows.
 #include <unordered_set>
 #include <utility>
 
+#include "sizing/entry_listing.h"
+
 #include "sizing/directory_reader.h"
-#include "sizing/folder_entry.h"
 #include "sizing/literal_path.h"
 
 EntryTable ListFolderEntries(const std::wstring& folderPath,

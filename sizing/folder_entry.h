@@ -33,12 +33,3 @@ void AddFileSize(FolderEntry& entry, std::uint64_t bytes);
 // The first entry in table order whose displayName equals text exactly (same
 // length, same UTF-16 code units), or null.
 const FolderEntry* FindEntryByDisplayName(const EntryTable& table, const wchar_t* text);
-
-// Lists the folder at folderPath (a full path that ends in a backslash) into
-// a table, reading it by its literal path, so that names with a trailing dot
-// or space and paths of any length list like any other. An item is a target
-// when wholeFolder is set, or when folderPath followed by its name exactly as
-// listed equals one of selectedPaths (letter case counts). Returns an empty
-// table when the folder cannot be opened or listed.
-EntryTable ListFolderEntries(const std::wstring& folderPath,
-                             const std::vector<std::wstring>& selectedPaths, bool wholeFolder);

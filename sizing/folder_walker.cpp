@@ -5,7 +5,6 @@
 
 #include "sizing/directory_reader.h"
 #include "sizing/literal_path.h"
-#include "sizing/progress.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ struct QueuedFolder {
 
 }  // namespace
 
-bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry) {
+bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunProgress& progress) {
   if (startPath.empty()) {
     entry.size = SizeUnknown;
     return false;
@@ -51,7 +50,7 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry) {
       identity = reader.Identity();
       if (identity.Known() && !seen.insert(identity).second) continue;  // listed already
     }
-    SetProgressFolder(folder.path);
+    progress.SetFolder(folder.path);
 
     DirectoryItem item;
     while (reader.Next(item)) {
@@ -71,7 +70,7 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry) {
       } else {
         AddFileSize(entry, item.size);
       }
-      if (PollProgress() == kProgressCancelled) entry.size = SizeUnknown;
+      if (progress.Poll() == kProgressCancelled) entry.size = SizeUnknown;
       if (entry.size == SizeUnknown) return false;  // cancelled or saturated
     }
     if (reader.Failed()) complete = false;

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "sizing/folder_entry.h"
+#include "sizing/progress.h"
 
 // Walks the folder at startPath (a full path; a final backslash is allowed)
 // breadth-first, opening each folder by its literal path, and adds into
 // entry: every file's size (saturating) and one to fileCount per file, one to
-// folderCount per folder item. Polls the progress once after every item and
-// tells it which folder is being listed. The current directory is not used
+// folderCount per folder item. Polls the run's progress once after every item
+// and tells it which folder is being listed. The current directory is not used
 // and not changed. Paths of any length, and names that end in a dot or a
 // space, are walked like any other.
 //
@@ -26,4 +27,4 @@
 //    read of it counts) and the walk goes on; the result is false;
 //  - the size reaches SizeUnknown (saturation, or a cancel seen by a poll):
 //    the walk ends at once.
-bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry);
+bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunProgress& progress);

@@ -6,13 +6,6 @@
 #include "sizing/literal_path.h"
 #include "sizing/progress_dialog.h"
 
-int ProgressState = kProgressIdle;
-DWORD ProgressStartTick = 0;
-DWORD ProgressLastPumpTick = 0;
-HWND ProgressDialog = nullptr;
-std::wstring ProgressFolder;
-std::wstring LastShownPath;
-
 namespace {
 
 constexpr DWORD kDialogDelay = 1000;  // ms; the dialog appears only past it
@@ -25,11 +18,14 @@ constexpr DWORD kPumpInterval = 25;
 static_assert(std::is_same_v<ProgressTickSource, decltype(&::GetTickCount)>,
               "ProgressTickSource must be GetTickCount's type");
 
-ProgressTickSource TickSource = ::GetTickCount;
-
 }  // namespace
 
-int PollProgress() {
+RunProgress::RunProgress(HWND owner, ProgressTickSource tickSource)
+    : OwnerWindow(owner), TickSource(tickSource ? tickSource : ::GetTickCount) {}
+
+RunProgress::~RunProgress() { CloseDialog(); }
+
+int RunProgress::Poll() {
   if (ProgressState == kProgressCancelled) return ProgressState;
   // A tick that reads 0 counts as none recorded: the next poll records again.
   if (ProgressStartTick == 0) {
@@ -47,13 +43,12 @@ int PollProgress() {
     }
     if (now - ProgressLastPumpTick < kPumpInterval) return ProgressState;
     ProgressLastPumpTick = now;
-    PumpProgressMessages();
-    ShowProgressPath(ProgressFolder);
+    PumpProgressMessages(ProgressDialog);
+    ShowProgressPath(ProgressDialog, ProgressFolder, LastShownPath);
     return ProgressState;
   }
   // Pumping starts with a later poll.
-  if (CreateProgressDialog()) {
-    ClearProgressPath();
+  if (CreateProgressDialog(OwnerWindow, &ProgressDialog)) {
     ProgressState = kProgressShown;
     ProgressLastPumpTick = now;
   } else {
@@ -62,18 +57,10 @@ int PollProgress() {
   return ProgressState;
 }
 
-void SetProgressFolder(std::wstring_view literalPath) {
+void RunProgress::SetFolder(std::wstring_view literalPath) {
   ProgressFolder = DisplayPath(literalPath);
 }
 
-void ResetProgress() {
-  ProgressState = kProgressIdle;
-  ProgressStartTick = 0;
-  ProgressLastPumpTick = 0;
-  ProgressFolder.clear();
-  LastShownPath.clear();
-}
-
-void SetProgressTickSource(ProgressTickSource source) {
-  TickSource = source ? source : ::GetTickCount;
+void RunProgress::CloseDialog() {
+  if (ProgressDialog) CloseProgressDialog(ProgressDialog);
 }

@@ -1,9 +1,10 @@
-// The progress clock, the progress dialog and cancellation.
+// The progress of one run of the command: its clock, its dialog and its
+// cancellation.
 //
-// Long work calls PollProgress between steps, and tells it which folder it is
-// listing with SetProgressFolder. The first poll of a run starts the clock;
-// once more than 1000 ms have passed, a poll shows a modeless dialog owned by
-// OwnerWindow (which it disables). From then on a poll pumps the thread's
+// Long work polls between steps and tells the progress which folder it is
+// listing. The first poll starts the clock; once more than 1000 ms have
+// passed, a poll shows a modeless dialog owned by the host's window, which is
+// disabled while the dialog shows. From then on a poll pumps the thread's
 // messages when 25 ms or more have passed since the last pump (at most 64
 // messages) and shows the folder on the dialog's path line. The dialog's
 // cancel button closes the dialog; the next poll turns that into the
@@ -18,32 +19,47 @@
 // 0: dialog not shown yet; 1: shown; 2: cancelled.
 enum : int { kProgressIdle = 0, kProgressShown = 1, kProgressCancelled = 2 };
 
-extern int ProgressState;
-extern DWORD ProgressStartTick;      // tick of the run's first poll; 0: none recorded
-extern DWORD ProgressLastPumpTick;   // tick of the last pump, or of the dialog's creation
-extern HWND ProgressDialog;          // the dialog while it exists
-extern std::wstring ProgressFolder;  // the folder being listed, as users write it
-extern std::wstring LastShownPath;   // the path last put on the path line, before compaction
-
-// Advances the progress and returns ProgressState after it. A poll before
-// the delay, and a poll within 25 ms of the last pump, reads the tick
-// counter and nothing else.
-int PollProgress();
-
-// The folder being listed, in the literal form ("\\?\C:\..."); the path line
-// shows it without the prefix at the next pump.
-void SetProgressFolder(std::wstring_view literalPath);
-
-// Enables the dialog's owner, destroys the dialog and clears ProgressDialog.
-// Without a dialog it does nothing. Leaves ProgressState alone.
-void CloseProgressDialog();
-
-// Puts ProgressState, ProgressStartTick, ProgressLastPumpTick, ProgressFolder
-// and LastShownPath back to their values at load. The command calls it when a
-// call starts.
-void ResetProgress();
-
-// Replaces the tick counter that the clock reads; null restores GetTickCount.
-// For tests only.
+// The tick counter that the clock reads: GetTickCount, or a test's stand-in.
 using ProgressTickSource = DWORD(WINAPI*)();
-void SetProgressTickSource(ProgressTickSource source);
+
+class RunProgress {
+ public:
+  // owner: the host's window, which owns the dialog. tickSource: null for
+  // GetTickCount. Nothing is shown and nothing is read yet.
+  explicit RunProgress(HWND owner, ProgressTickSource tickSource = nullptr);
+  // Closes the dialog, so that no way out of a run leaves it behind.
+  ~RunProgress();
+  RunProgress(const RunProgress&) = delete;
+  RunProgress& operator=(const RunProgress&) = delete;
+
+  // Advances the progress and returns the state after it. A poll before the
+  // delay, and a poll within 25 ms of the last pump, reads the tick counter
+  // and nothing else. A dialog that cannot be made shows the box
+  // "プログレスダイアログ生成失敗" at every poll past the delay, and the run
+  // goes on without it.
+  int Poll();
+
+  // The folder being listed, in the literal form ("\\?\C:\..."); the path
+  // line shows it without the prefix at the next pump.
+  void SetFolder(std::wstring_view literalPath);
+
+  // Enables the owner, then destroys the dialog. Without a dialog it does
+  // nothing. Leaves the state alone.
+  void CloseDialog();
+
+  int State() const { return ProgressState; }
+  DWORD StartTick() const { return ProgressStartTick; }
+  HWND Dialog() const { return ProgressDialog; }
+  const std::wstring& Folder() const { return ProgressFolder; }
+  const std::wstring& ShownPath() const { return LastShownPath; }
+
+ private:
+  HWND OwnerWindow;
+  ProgressTickSource TickSource;
+  int ProgressState = kProgressIdle;
+  DWORD ProgressStartTick = 0;     // tick of the run's first poll; 0: none recorded
+  DWORD ProgressLastPumpTick = 0;  // tick of the last pump, or of the dialog's creation
+  HWND ProgressDialog = nullptr;   // the dialog while it exists; cleared when it goes
+  std::wstring ProgressFolder;     // the folder being listed, as users write it
+  std::wstring LastShownPath;      // the path last put on the path line, before compaction
+};

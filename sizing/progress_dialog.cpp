@@ -5,18 +5,18 @@
 #include <type_traits>
 
 #include "common/handles.h"
-#include "plugin/module_state.h"
+#include "common/module_handle.h"
 #include "resources/resource.h"
-#include "sizing/progress.h"
 
 namespace {
 
-// Enables the owner before the dialog goes: destroyed first, the dialog would
-// hand the activation to some other program's window instead of the host.
-void CloseDialogWindow(HWND dialog) {
-  ::EnableWindow(::GetParent(dialog), TRUE);  // a popup's parent is its owner
-  if (ProgressDialog == dialog) ProgressDialog = nullptr;
-  ::DestroyWindow(dialog);
+// Empties the dialog's slot if it still holds the dialog; false when it did
+// not (the dialog went already, or never had a slot).
+bool ReleaseSlot(HWND dialog) {
+  HWND* slot = reinterpret_cast<HWND*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+  if (!slot || *slot != dialog) return false;
+  *slot = nullptr;
+  return true;
 }
 
 // The root of a path as users write it: "C:\" or "\\server\share\".
@@ -46,26 +46,27 @@ std::wstring_view MiddleShortened(std::wstring_view path, wchar_t (&buffer)[MAX_
 
 }  // namespace
 
-bool CreateProgressDialog() {
-  ProgressDialog = ::CreateDialogParamA(ModuleHandle, MAKEINTRESOURCEA(IDD_PROGRESS),
-                                        OwnerWindow, ProgressDialogProc, 0);
-  if (!ProgressDialog) return false;
-  ::ShowWindow(ProgressDialog, SW_SHOW);
-  ::UpdateWindow(ProgressDialog);
-  ::EnableWindow(::GetParent(ProgressDialog), FALSE);
+bool CreateProgressDialog(HWND owner, HWND* slot) {
+  *slot = ::CreateDialogParamA(ModuleHandle, MAKEINTRESOURCEA(IDD_PROGRESS), owner,
+                               ProgressDialogProc, reinterpret_cast<LPARAM>(slot));
+  if (!*slot) return false;
+  ::ShowWindow(*slot, SW_SHOW);
+  ::UpdateWindow(*slot);
+  ::SetDlgItemTextW(*slot, IDC_PROGRESS_PATH, L"");
+  ::EnableWindow(::GetParent(*slot), FALSE);  // a popup's parent is its owner
   return true;
 }
 
-void CloseProgressDialog() {
-  if (ProgressDialog) CloseDialogWindow(ProgressDialog);
+void CloseProgressDialog(HWND dialog) {
+  ::EnableWindow(::GetParent(dialog), TRUE);
+  ReleaseSlot(dialog);
+  ::DestroyWindow(dialog);
 }
 
-void ClearProgressPath() { ::SetDlgItemTextW(ProgressDialog, IDC_PROGRESS_PATH, L""); }
-
-void ShowProgressPath(std::wstring_view path) {
-  if (path == LastShownPath) return;
-  LastShownPath.assign(path);
-  HWND line = ::GetDlgItem(ProgressDialog, IDC_PROGRESS_PATH);
+void ShowProgressPath(HWND dialog, std::wstring_view path, std::wstring& lastShownPath) {
+  if (path == lastShownPath) return;
+  lastShownPath.assign(path);
+  HWND line = dialog ? ::GetDlgItem(dialog, IDC_PROGRESS_PATH) : nullptr;
   if (!line) return;  // the dialog was closed during this very poll
 
   // The control's DC as GetDC gives it: the compaction measures the path in
@@ -87,14 +88,14 @@ void ShowProgressPath(std::wstring_view path) {
   ::SetWindowTextW(line, compacted);
 }
 
-void PumpProgressMessages() {
+void PumpProgressMessages(const HWND& dialogSlot) {
   // A bound, so that a flood of messages cannot hold the walk.
   constexpr int kMostMessages = 64;
   MSG message;
   for (int taken = 0; taken < kMostMessages && ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
        ++taken) {
     // WM_QUIT included: it is dispatched like any other message, and so is gone.
-    if (!ProgressDialog || !::IsDialogMessageA(ProgressDialog, &message)) {
+    if (!dialogSlot || !::IsDialogMessageA(dialogSlot, &message)) {
       ::TranslateMessage(&message);
       ::DispatchMessageA(&message);
     }
@@ -104,24 +105,22 @@ void PumpProgressMessages() {
 static_assert(std::is_convertible_v<decltype(&ProgressDialogProc), DLGPROC>,
               "the dialog procedure must be a DLGPROC");
 
-INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);  // the slot
       return TRUE;  // the dialog manager focuses the first tab stop, the button
     case WM_ACTIVATE:
       ::SetFocus(::GetDlgItem(dialog, IDCANCEL));
       return FALSE;
     case WM_COMMAND:
       if (LOWORD(wParam) != IDCANCEL) return FALSE;
-      CloseDialogWindow(dialog);
+      CloseProgressDialog(dialog);
       return TRUE;
     case WM_DESTROY:
       // Destroyed by someone else (with its owner, say): the run must still
       // see it gone, and the owner must not stay disabled.
-      if (ProgressDialog == dialog) {
-        ProgressDialog = nullptr;
-        ::EnableWindow(::GetParent(dialog), TRUE);
-      }
+      if (ReleaseSlot(dialog)) ::EnableWindow(::GetParent(dialog), TRUE);
       return FALSE;
     default:
       return FALSE;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/host_settings.h"
-#include "plugin/module_state.h"
+#include "host/settings_reader.h"
 #include "tests/support/host_registry_fixture.h"
 #include "tests/support/host_windows_fixture.h"
 #include "tests/support/message_box_recorder.h"
@@ -109,7 +109,7 @@ void RunSettingsCase(const SettingsCase& test, HostGeneration generation) {
   HostSettingsValues expected = EmptyKeyResult();
   test.expected(expected);
   MessageBoxRecorder recorder;
-  ReadHostSettings(generation);
+  ReadHostSettings(generation, nullptr);
   ExpectSettings(expected);
   EXPECT_TRUE(recorder.Boxes().empty());
 }
@@ -273,7 +273,7 @@ TEST(ReadHostSettings, ColumnScanFindsTheSizeAndCountColumns) {
       ResetHostSettings();
       HostSettings.SizeColumn = test.sizeBefore;
       HostSettings.CountColumn = test.countBefore;
-      ReadHostSettings(generation);
+      ReadHostSettings(generation, nullptr);
       EXPECT_EQ(HostSettings.SizeColumn, test.sizeAfter);
       EXPECT_EQ(HostSettings.CountColumn, test.countAfter);
     }
@@ -292,10 +292,8 @@ TEST(ReadHostSettings, MissingKeyShowsOneBoxPerValueAndTakesTheDefaults) {
       ASSERT_TRUE(key.Valid());
       ResetHostSettings();
       SetEveryField(HostSettings);
-      OwnerWindow = owner;
       MessageBoxRecorder recorder;
-      ReadHostSettings(generation);
-      OwnerWindow = nullptr;
+      ReadHostSettings(generation, owner);
 
       // ViewMode, CLVCount, FolderMark, FileListUpLow, VIEW, SortOrder, SortType,
       // PriorityFolder; generation 2: ViewMode, FolderMark, FileListUpLow,

@@ -1,10 +1,8 @@
 // One value of the host's settings key, read from the real registry.
 #include <gtest/gtest.h>
 
-#include "host/host_settings.h"
-#include "plugin/module_state.h"
+#include "host/host_value.h"
 #include "tests/support/host_registry_fixture.h"
-#include "tests/support/host_windows_fixture.h"
 #include "tests/support/message_box_recorder.h"
 
 namespace {
@@ -40,33 +38,25 @@ TEST(ReadHostValue, ReadsAtMostFourBytesIntoTheLowEndWhateverTheType) {
     ASSERT_TRUE(key.Write({test.stored}));
     MessageBoxRecorder recorder;
     DWORD destination = kUntouched;
-    EXPECT_EQ(ReadHostValue(key.KeyPath(), "v", &destination), test.read);
+    EXPECT_EQ(ReadHostValue(key.KeyPath(), "v", &destination),
+              test.read ? HostValueRead::kRead : HostValueRead::kNotRead);
     EXPECT_EQ(destination, test.after);
     EXPECT_TRUE(recorder.Boxes().empty());
     ASSERT_TRUE(key.Remove(test.stored.name.c_str()));
   }
 }
 
-TEST(ReadHostValue, MissingKeyShowsTheRegistryErrorOwnedByOwnerWindow) {
+// A key that cannot be opened is told apart from a value that is not there;
+// the reader shows nothing either way (its caller tells the user).
+TEST(ReadHostValue, AMissingKeyIsReportedNotShown) {
   HostRegistryFixture key(4, false);
   ASSERT_TRUE(key.Valid());
-  HostWindowsFixture host(4);
-  ASSERT_TRUE(host.Valid());
-  for (HWND owner : {static_cast<HWND>(nullptr), host.Host()}) {
-    SCOPED_TRACE(owner ? "owned by a host window" : "no owner");
-    OwnerWindow = owner;
-    MessageBoxRecorder recorder;
-    DWORD destination = kUntouched;
-    EXPECT_FALSE(ReadHostValue(key.KeyPath(), "ViewMode", &destination));
-    EXPECT_EQ(destination, kUntouched);
-    ASSERT_EQ(recorder.Boxes().size(), 1u);
-    const RecordedMessageBox& box = recorder.Boxes()[0];
-    EXPECT_EQ(box.text, L"レジストリが開けませんでした");
-    EXPECT_EQ(box.caption, L"エラー");
-    EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(box.owner, owner);
-  }
-  OwnerWindow = nullptr;
+  MessageBoxRecorder recorder;
+  DWORD destination = kUntouched;
+  EXPECT_EQ(ReadHostValue(key.KeyPath(), "ViewMode", &destination),
+            HostValueRead::kKeyNotOpened);
+  EXPECT_EQ(destination, kUntouched);
+  EXPECT_TRUE(recorder.Boxes().empty());
 }
 
 }  // namespace

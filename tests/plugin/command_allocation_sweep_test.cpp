@@ -20,8 +20,8 @@
 #include <new>
 #include <sstream>
 
+#include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
-#include "plugin/module_state.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
 #include "tests/support/message_box_recorder.h"
@@ -82,7 +82,7 @@ namespace {
 int g_ticks = 0;
 bool g_dialogShown = false;
 DWORD WINAPI DialogAtSecondPoll() {
-  if (ProgressDialog) g_dialogShown = true;
+  if (!ThreadDialogs().empty()) g_dialogShown = true;
   return ++g_ticks == 1 ? 1000 : 5000 + 25 * g_ticks;
 }
 
@@ -182,7 +182,6 @@ class AllocationSweep {
 
     g_ticks = 0;
     g_dialogShown = false;
-    SetProgressTickSource(DialogAtSecondPoll);
     g_allocations = 0;
     g_failures = 0;
     g_failAt = failAt;
@@ -190,9 +189,8 @@ class AllocationSweep {
     g_thread = GetCurrentThreadId();
     g_armed = true;
     RunOutcome outcome;
-    outcome.result = RunFolderSizeCommandForHost(&record);
+    outcome.result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
     g_armed = false;
-    SetProgressTickSource(nullptr);
     outcome.dialogShown = g_dialogShown;
     outcome.allocations = g_allocations;
     outcome.failures = g_failures;
@@ -206,7 +204,6 @@ class AllocationSweep {
     if (outcome.failures != 1) problems.push_back("the failure point was not reached");
     if (outcome.result != 0 && outcome.result != 1) problems.push_back("result not 0 or 1");
     if (!ThreadDialogs().empty()) problems.push_back("a dialog window is left");
-    if (ProgressDialog) problems.push_back("ProgressDialog still set");
     if (!IsWindowEnabled(run_.windows.Host())) problems.push_back("host window disabled");
     // A clean run (failAt 0) enters the folder.
     const bool entered = failAt == 0 || g_enteredAt[failAt];

@@ -17,8 +17,8 @@
 #include <map>
 #include <tuple>
 
+#include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
-#include "plugin/module_state.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
 #include "tests/support/message_box_recorder.h"
@@ -240,12 +240,10 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
     ASSERT_NE(SetTimer(run.windows.Host(), 1, USER_TIMER_MINIMUM, ChangeList), 0u);
     Sleep(3 * USER_TIMER_MINIMUM);  // due from the first pump on
     g_ticks = 0;
-    SetProgressTickSource(DialogAtSecondPoll);
     MessageBoxRecorder recorder;
 
-    const int result = RunFolderSizeCommandForHost(&record);
+    const int result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
 
-    SetProgressTickSource(nullptr);
     KillTimer(run.windows.Host(), 1);
     SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
     g_watch = nullptr;

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
-#include "plugin/module_state.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
 
@@ -37,15 +37,6 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 
 namespace {
 
-// The clock starts at 1000 and then stands at 5000, so the second poll of the
-// run shows the dialog; the first poll that finds the dialog shown makes the
-// next allocation fail.
-int g_ticks = 0;
-DWORD WINAPI TicksThenFail() {
-  if (ProgressDialog && g_failedAllocations == 0) g_failNextAllocation = true;
-  return ++g_ticks == 1 ? 1000 : 5000;
-}
-
 HWND g_dialogSeen = nullptr;
 BOOL CALLBACK FindDialog(HWND window, LPARAM) {
   wchar_t className[16];
@@ -54,6 +45,17 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM) {
     return FALSE;
   }
   return TRUE;
+}
+
+// The clock starts at 1000 and then stands at 5000, so the second poll of the
+// run shows the dialog; the first poll that finds the dialog shown makes the
+// next allocation fail.
+int g_ticks = 0;
+DWORD WINAPI TicksThenFail() {
+  g_dialogSeen = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, 0);
+  if (g_dialogSeen && g_failedAllocations == 0) g_failNextAllocation = true;
+  return ++g_ticks == 1 ? 1000 : 5000;
 }
 
 TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
@@ -66,14 +68,12 @@ TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   ASSERT_TRUE(run.Focus());
   HostCallRecord record = run.Record();
 
-  SetProgressTickSource(TicksThenFail);
-  const int result = RunFolderSizeCommandForHost(&record);
-  SetProgressTickSource(nullptr);
+  const int result = RunFolderSizeCommandForHost(&record, TicksThenFail);
   g_failNextAllocation = false;
 
   EXPECT_EQ(g_failedAllocations, 1) << "the run ended before an allocation was made to fail";
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(ProgressDialog, nullptr);
+  g_dialogSeen = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindDialog, 0);
   EXPECT_EQ(g_dialogSeen, nullptr);
   EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));

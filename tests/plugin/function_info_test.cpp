@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "common/module_handle.h"
 #include "plugin/function_info.h"
-#include "plugin/module_state.h"
 #include "tests/support/plugin_library.h"
 #include "tests/support/resource_bytes.h"
 #include "tests/support/temp_folder.h"

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/host_settings.h"
 #include "present/size_text.h"
-#include "sizing/progress.h"
 
 namespace {
 
@@ -19,34 +17,27 @@ struct Units {
   DWORD useKBOnly;
 };
 
-// Restores the settings and the progress state that a test changes.
-class SizeTextTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgress(); }
-  void TearDown() override {
-    HostSettings = savedSettings_;
-    ProgressState = kProgressIdle;
-    SetProgressTickSource(nullptr);
-    ResetProgress();
-  }
+// The format of those settings, as the command takes it from the host's.
+SizeFormat Format(const Units& units) {
+  HostSettingsValues settings;
+  settings.UseSizeUnit = units.useSizeUnit;
+  settings.UnitBase = units.unitBase;
+  settings.UsePtSize = units.usePtSize;
+  settings.UseKBOnly = units.useKBOnly;
+  return SizeFormatOf(settings);
+}
 
-  static void Apply(const Units& units) {
-    HostSettings.UseSizeUnit = units.useSizeUnit;
-    HostSettings.UnitBase = units.unitBase;
-    HostSettings.UsePtSize = units.usePtSize;
-    HostSettings.UseKBOnly = units.useKBOnly;
-  }
-  static FolderEntry EntryOfSize(std::uint64_t size) {
-    FolderEntry entry;
-    entry.size = size;
-    entry.isFolder = 1;
-    entry.isTarget = 1;
-    return entry;
-  }
+FolderEntry EntryOfSize(std::uint64_t size) {
+  FolderEntry entry;
+  entry.size = size;
+  entry.isFolder = 1;
+  entry.isTarget = 1;
+  return entry;
+}
 
- private:
-  HostSettingsValues savedSettings_ = HostSettings;
-};
+std::wstring SizeText(std::uint64_t size, const Units& units) {
+  return FormatSizeText(EntryOfSize(size), Format(units), UnknownSum::kFailed);
+}
 
 // The columns of the worked examples: no units; base 1024 with two decimals
 // and without; base 1000 with two decimals and without; base 1024, KB only,
@@ -89,17 +80,16 @@ const ExampleRow kExamples[] = {
       L"18014398509481984.00KB"}},
 };
 
-TEST_F(SizeTextTest, WorkedExamplesEveryCell) {
+TEST(SizeText, WorkedExamplesEveryCell) {
   for (const ExampleRow& row : kExamples) {
     for (int column = 0; column < 6; ++column) {
       SCOPED_TRACE(std::to_string(row.size) + " bytes, " + kColumnNames[column]);
-      Apply(kColumns[column]);
-      EXPECT_EQ(FormatSizeText(EntryOfSize(row.size)), row.texts[column]);
+      EXPECT_EQ(SizeText(row.size, kColumns[column]), row.texts[column]);
     }
   }
 }
 
-TEST_F(SizeTextTest, ScaledValuesRoundHalfUpByTheirStoredDigits) {
+TEST(SizeText, ScaledValuesRoundHalfUpByTheirStoredDigits) {
   const struct {
     std::uint64_t size;
     Units units;
@@ -115,12 +105,11 @@ TEST_F(SizeTextTest, ScaledValuesRoundHalfUpByTheirStoredDigits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes at base " + std::to_string(c.units.unitBase));
-    Apply(c.units);
-    EXPECT_EQ(FormatSizeText(EntryOfSize(c.size)), c.text);
+    EXPECT_EQ(SizeText(c.size, c.units), c.text);
   }
 }
 
-TEST_F(SizeTextTest, ThousandsSeparatorsOnPlainByteCounts) {
+TEST(SizeText, ThousandsSeparatorsOnPlainByteCounts) {
   const struct {
     std::uint64_t size;
     const wchar_t* text;
@@ -134,14 +123,13 @@ TEST_F(SizeTextTest, ThousandsSeparatorsOnPlainByteCounts) {
       {100000000, L"100,000,000"},
       {18446744073709551614u, L"18,446,744,073,709,551,614"},
   };
-  Apply({0, 1024, 1, 0});
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size));
-    EXPECT_EQ(FormatSizeText(EntryOfSize(c.size)), c.text);
+    EXPECT_EQ(SizeText(c.size, {0, 1024, 1, 0}), c.text);
   }
 }
 
-TEST_F(SizeTextTest, ScaleSizeStopsOnTheTruncatedQuotient) {
+TEST(SizeText, ScaleSizeStopsOnTheTruncatedQuotient) {
   const struct {
     std::uint64_t size;
     DWORD base;
@@ -160,26 +148,22 @@ TEST_F(SizeTextTest, ScaleSizeStopsOnTheTruncatedQuotient) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " at base " + std::to_string(c.base));
-    HostSettings.UnitBase = c.base;
-    HostSettings.UseKBOnly = c.kbOnly;
     double scaled = -1;
-    EXPECT_EQ(ScaleSize(c.size, &scaled), UnitSuffixes[c.suffix]);
+    EXPECT_EQ(ScaleSize(c.size, Format({1, c.base, 0, c.kbOnly}), &scaled),
+              UnitSuffixes[c.suffix]);
     EXPECT_EQ(scaled, c.scaled);
   }
 }
 
-TEST_F(SizeTextTest, ScalingPastExabytesHasNoSuffixAndFails) {
+TEST(SizeText, ScalingPastExabytesHasNoSuffixAndFails) {
   // Only a base smaller than the host's two gets there: 2^64 - 2 at base 16
   // takes 15 steps.
-  HostSettings.UnitBase = 16;
   double scaled = 0;
-  EXPECT_EQ(ScaleSize(18446744073709551614u, &scaled), nullptr);
-  Apply({1, 16, 1, 0});
-  EXPECT_EQ(FormatSizeText(EntryOfSize(18446744073709551614u)), L"失敗");
+  EXPECT_EQ(ScaleSize(18446744073709551614u, Format({1, 16, 1, 0}), &scaled), nullptr);
+  EXPECT_EQ(SizeText(18446744073709551614u, {1, 16, 1, 0}), L"失敗");
 }
 
-TEST_F(SizeTextTest, CountTextGivesFilesThenFolders) {
-  HostSettings.CountColumn = 2;
+TEST(CountText, GivesFilesThenFolders) {
   const struct {
     std::uint32_t files;
     std::uint32_t folders;
@@ -194,67 +178,33 @@ TEST_F(SizeTextTest, CountTextGivesFilesThenFolders) {
     FolderEntry entry = EntryOfSize(5);
     entry.fileCount = c.files;
     entry.folderCount = c.folders;
-    EXPECT_EQ(FormatCountText(entry), c.text);
+    EXPECT_EQ(FormatCountText(entry, true, UnknownSum::kFailed), c.text);
   }
 }
 
-TEST_F(SizeTextTest, NoCountColumnGivesAnEmptyCountText) {
-  HostSettings.CountColumn = -1;
+TEST(CountText, NoCountColumnGivesAnEmptyText) {
   FolderEntry entry = EntryOfSize(1234);
   entry.fileCount = 3;
   entry.folderCount = 1;
-  EXPECT_EQ(FormatCountText(entry), L"");
+  EXPECT_EQ(FormatCountText(entry, false, UnknownSum::kFailed), L"");
 }
 
-TEST_F(SizeTextTest, UnknownSizeIsCancelledAfterACancelAndFailedOtherwise) {
+// The word for a sum that did not complete, whatever the format and even
+// without a count column; only such a sum shows it.
+TEST(SizeText, UnknownSizeIsCancelledOrFailedAsTold) {
   const FolderEntry unknown = EntryOfSize(SizeUnknown);
-  const struct {
-    Units units;
-    std::int32_t countColumn;
-  } settings[] = {
-      {{0, 1024, 0, 0}, 2},
-      {{1, 1000, 1, 0}, 2},
-      {{1, 1024, 1, 1}, -1},  // the word even without a count column
-  };
-  for (const auto& s : settings) {
-    SCOPED_TRACE("count column " + std::to_string(s.countColumn));
-    Apply(s.units);
-    HostSettings.CountColumn = s.countColumn;
-
-    ProgressState = kProgressCancelled;
-    EXPECT_EQ(FormatSizeText(unknown), L"中止");
-    EXPECT_EQ(FormatCountText(unknown), L"中止");
-    EXPECT_EQ(ProgressState, kProgressCancelled);
-
-    ResetProgress();
-    EXPECT_EQ(FormatSizeText(unknown), L"失敗");
-    EXPECT_EQ(FormatCountText(unknown), L"失敗");
-    ResetProgress();
-  }
-}
-
-DWORD WINAPI FixedTick() { return 777; }
-
-TEST_F(SizeTextTest, OnlyAnUnknownSizePollsTheProgress) {
-  // A poll in the idle state records the run's start tick: that shows whether
-  // a text polled.
-  SetProgressTickSource(&FixedTick);
-  HostSettings.CountColumn = 2;
-  for (std::uint64_t size : {std::uint64_t{0}, std::uint64_t{5368709120},
-                             std::uint64_t{18446744073709551614u}}) {
-    SCOPED_TRACE(std::to_string(size));
-    for (const Units& units : kColumns) {
-      Apply(units);
-      FormatSizeText(EntryOfSize(size));
-      FormatCountText(EntryOfSize(size));
-      EXPECT_EQ(ProgressStartTick, 0u);
+  for (const Units& units : kColumns) {
+    for (bool countColumn : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "count column " << countColumn);
+      EXPECT_EQ(FormatSizeText(unknown, Format(units), UnknownSum::kCancelled), L"中止");
+      EXPECT_EQ(FormatCountText(unknown, countColumn, UnknownSum::kCancelled), L"中止");
+      EXPECT_EQ(FormatSizeText(unknown, Format(units), UnknownSum::kFailed), L"失敗");
+      EXPECT_EQ(FormatCountText(unknown, countColumn, UnknownSum::kFailed), L"失敗");
     }
   }
-  FormatSizeText(EntryOfSize(SizeUnknown));
-  EXPECT_EQ(ProgressStartTick, 777u);
-  ResetProgress();
-  FormatCountText(EntryOfSize(SizeUnknown));
-  EXPECT_EQ(ProgressStartTick, 777u);
+  FolderEntry known = EntryOfSize(18446744073709551614u);
+  EXPECT_NE(FormatSizeText(known, Format(kColumns[0]), UnknownSum::kCancelled), L"中止");
+  EXPECT_EQ(FormatCountText(known, true, UnknownSum::kCancelled), L"0files/0dirs");
 }
 
 }  // namespace

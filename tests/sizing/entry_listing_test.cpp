@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/host_settings.h"
-#include "sizing/folder_entry.h"
+#include "sizing/entry_listing.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "plugin/module_state.h"
+#include "common/module_handle.h"
 #include "sizing/directory_reader.h"
 #include "sizing/folder_walker.h"
 #include "sizing/progress.h"
@@ -21,13 +22,14 @@ namespace {
 
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
+RunProgress* g_progress = nullptr;          // the walk's progress
 int g_polls = 0;                           // polls that read the tick
 std::vector<std::wstring> g_pollFolders;   // the folder being listed at each of them
 std::function<DWORD()> g_onPoll;           // the tick to give; 1 (no dialog) when unset
 
 DWORD WINAPI RecordingTick() {
   ++g_polls;
-  g_pollFolders.push_back(ProgressFolder);
+  g_pollFolders.push_back(g_progress->Folder());
   return g_onPoll ? g_onPoll() : 1;
 }
 
@@ -115,18 +117,16 @@ class FolderWalkerTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder_.Valid());
     ModuleHandle = GetModuleHandleW(nullptr);
-    OwnerWindow = nullptr;
-    ResetProgress();
-    SetProgressTickSource(RecordingTick);
+    progress_ = std::make_unique<RunProgress>(nullptr, RecordingTick);
+    g_progress = progress_.get();
     g_polls = 0;
     g_pollFolders.clear();
     g_onPoll = nullptr;
   }
 
   void TearDown() override {
-    CloseProgressDialog();
-    ResetProgress();
-    SetProgressTickSource(nullptr);
+    g_progress = nullptr;
+    progress_.reset();
     g_onPoll = nullptr;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
@@ -147,6 +147,7 @@ class FolderWalkerTest : public testing::Test {
   }
 
   TempFolder folder_;
+  std::unique_ptr<RunProgress> progress_;
 };
 
 TEST_F(FolderWalkerTest, SizesAbove32BitsAddUp) {
@@ -158,7 +159,7 @@ TEST_F(FolderWalkerTest, SizesAbove32BitsAddUp) {
   entry.isFolder = 1;
   entry.isTarget = 1;
   entry.displayName = L"start";
-  EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start"), entry));
+  EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
   EXPECT_EQ(entry.size, 8589934597u);
   EXPECT_EQ(entry.fileCount, 3u);
   EXPECT_EQ(entry.folderCount, 1u);
@@ -217,7 +218,7 @@ TEST_F(FolderWalkerTest, CountsEveryItemOfATree) {
     ASSERT_TRUE(MakeTree(start, c.items));
     g_polls = 0;
     FolderEntry entry;
-    EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(start) + c.startSuffix, entry));
+    EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(start) + c.startSuffix, entry, *progress_));
     EXPECT_EQ(entry.size, c.size);
     EXPECT_EQ(entry.fileCount, c.files);
     EXPECT_EQ(entry.folderCount, c.folders);
@@ -243,7 +244,7 @@ TEST_F(FolderWalkerTest, WalksBreadthFirstWithoutMovingTheCurrentDirectory) {
   ASSERT_TRUE(folder_.Enter());
   const std::wstring before = CurrentDirectoryPath();
   FolderEntry entry;
-  EXPECT_TRUE(ComputeFolderSize(start, entry));
+  EXPECT_TRUE(ComputeFolderSize(start, entry, *progress_));
   EXPECT_EQ(entry.size, 6u);
   EXPECT_EQ(entry.fileCount, 6u);
   EXPECT_EQ(entry.folderCount, 5u);
@@ -284,7 +285,7 @@ TEST_F(FolderWalkerTest, AStartFolderThatCannotBeListedLeavesTheEntryAlone) {
     entry.size = 7;
     entry.fileCount = 2;
     entry.folderCount = 3;
-    EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(name), entry));
+    EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(name), entry, *progress_));
     EXPECT_EQ(entry.size, 7u);
     EXPECT_EQ(entry.fileCount, 2u);
     EXPECT_EQ(entry.folderCount, 3u);
@@ -300,12 +301,12 @@ TEST_F(FolderWalkerTest, AnEmptyStartPathFailsWithoutPollingOrMoving) {
   entry.size = 7;
   entry.fileCount = 2;
   entry.folderCount = 3;
-  EXPECT_FALSE(ComputeFolderSize(L"", entry));
+  EXPECT_FALSE(ComputeFolderSize(L"", entry, *progress_));
   EXPECT_EQ(entry.size, SizeUnknown);
   EXPECT_EQ(entry.fileCount, 2u);
   EXPECT_EQ(entry.folderCount, 3u);
   EXPECT_EQ(g_polls, 0);
-  EXPECT_EQ(ProgressStartTick, 0u);
+  EXPECT_EQ(progress_->StartTick(), 0u);
   EXPECT_EQ(CurrentDirectoryPath(), before);
 }
 
@@ -319,7 +320,7 @@ TEST_F(FolderWalkerTest, ASaturatedSumEndsTheWalk) {
                                   {L"z\\f", 1, 0}}));
   FolderEntry entry;
   entry.size = SizeUnknown - 30;  // room for one file of 20 bytes, not two
-  EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry));
+  EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
   EXPECT_EQ(entry.size, SizeUnknown);
   EXPECT_EQ(entry.fileCount, 2u);
   EXPECT_LE(entry.folderCount, 1u);
@@ -342,20 +343,20 @@ TEST_F(FolderWalkerTest, ACancelEndsTheWalkAtOnce) {
   bool cancelPosted = false;
   int lastPollWithDialog = 0;
   g_onPoll = [&] {
-    if (ProgressDialog) {
+    if (progress_->Dialog()) {
       lastPollWithDialog = g_polls;
       if (!cancelPosted) {
-        PostMessageW(ProgressDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessageW(progress_->Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         cancelPosted = true;
       }
     }
     return tick += 600;
   };
   FolderEntry entry;
-  EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry));
+  EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
   EXPECT_TRUE(cancelPosted);
-  EXPECT_EQ(ProgressState, kProgressCancelled);
-  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(progress_->State(), kProgressCancelled);
+  EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_EQ(entry.size, SizeUnknown);
   EXPECT_EQ(g_polls, lastPollWithDialog + 1);  // the dialog gone: cancelled
   EXPECT_EQ(static_cast<int>(entry.fileCount + entry.folderCount), g_polls);
@@ -380,7 +381,7 @@ TEST_F(FolderWalkerTest, AFolderGoneBeforeItsTurnIsPassedOver) {
   // ahead of the first one's sub-folder: remove it then.
   std::wstring first;
   g_onPoll = [&] {
-    const std::wstring current = ProgressFolder;
+    const std::wstring current = progress_->Folder();
     if (first.empty() && (current == start + L"\\a" || current == start + L"\\b")) {
       first = current.substr(current.size() - 1);
       EXPECT_TRUE(folder_.Remove(first == L"a" ? L"start\\b" : L"start\\a"));
@@ -388,7 +389,7 @@ TEST_F(FolderWalkerTest, AFolderGoneBeforeItsTurnIsPassedOver) {
     return DWORD{1};
   };
   FolderEntry entry;
-  EXPECT_FALSE(ComputeFolderSize(start, entry));
+  EXPECT_FALSE(ComputeFolderSize(start, entry, *progress_));
   ASSERT_FALSE(first.empty());
   const std::wstring gone = first == L"a" ? L"b" : L"a";
   EXPECT_EQ(entry.size, first == L"a" ? 1u + 2 + 4 : 1u + 8 + 16);
@@ -444,7 +445,7 @@ TEST_F(FolderWalkerTest, LinksAreFollowedButEveryFolderIsListedOnce) {
     g_polls = 0;
     g_pollFolders.clear();
     FolderEntry entry;
-    const bool complete = ComputeFolderSize(folder_.FullPath(start), entry);
+    const bool complete = ComputeFolderSize(folder_.FullPath(start), entry, *progress_);
     for (const std::wstring& link : links) EXPECT_TRUE(RemoveUnixSymlink(link));
 
     EXPECT_TRUE(complete);
@@ -478,7 +479,7 @@ TEST_F(FolderWalkerTest, WithoutFileIdsEveryFolderIsListed) {
     SCOPED_TRACE(filter(1) == 0 ? "IDs of 0" : "IDs of all ones");
     SetFileIdFilter(filter);
     FolderEntry entry;
-    const bool complete = ComputeFolderSize(folder_.FullPath(L"start"), entry);
+    const bool complete = ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_);
     SetFileIdFilter(nullptr);
     EXPECT_TRUE(complete);
     EXPECT_EQ(entry.size, 31u);
@@ -507,7 +508,7 @@ TEST_F(FolderWalkerTest, NamesWithTrailingDotsAndLongPathsAreWalked) {
   ASSERT_GT(folder_.FullPath(deep).size(), 300u);
 
   FolderEntry whole;
-  EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start"), whole));
+  EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start"), whole, *progress_));
   EXPECT_EQ(whole.size, 15u);
   EXPECT_EQ(whole.fileCount, 4u);
   EXPECT_EQ(whole.folderCount, 4u + parts.size());
@@ -517,7 +518,7 @@ TEST_F(FolderWalkerTest, NamesWithTrailingDotsAndLongPathsAreWalked) {
   // (a host that marks folders adds one).
   for (const wchar_t* suffix : {L"", L"\\"}) {
     FolderEntry dotted;
-    EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start\\name.") + suffix, dotted));
+    EXPECT_TRUE(ComputeFolderSize(folder_.FullPath(L"start\\name.") + suffix, dotted, *progress_));
     EXPECT_EQ(dotted.size, 6u);
     EXPECT_EQ(dotted.fileCount, 2u);
     EXPECT_EQ(dotted.folderCount, 1u);

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "plugin/module_state.h"
+#include "common/module_handle.h"
 #include "resources/resource.h"
 #include "sizing/progress.h"
 #include "tests/support/message_box_recorder.h"
@@ -89,9 +90,7 @@ class ProgressTest : public testing::Test {
     host_ = CreateWindowExW(0, kHostClass, L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
                             300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(host_, nullptr);
-    OwnerWindow = host_;
-    ResetProgress();
-    SetProgressTickSource(FakeTick);
+    NewRun();
     g_tick = 0;
     g_tickReads = 0;
     DrainQueue();
@@ -100,10 +99,8 @@ class ProgressTest : public testing::Test {
   }
 
   void TearDown() override {
-    CloseProgressDialog();
-    ResetProgress();
-    SetProgressTickSource(nullptr);
-    OwnerWindow = nullptr;
+    progress_->CloseDialog();
+    progress_.reset();
     ModuleHandle = GetModuleHandleW(nullptr);
     DestroyWindow(host_);
     DrainQueue();
@@ -117,23 +114,23 @@ class ProgressTest : public testing::Test {
   // Records the start at 5000 ms and creates the dialog 1001 ms later.
   HWND ShowDialog() {
     g_tick = 5000;
-    EXPECT_EQ(PollProgress(), kProgressIdle);
+    EXPECT_EQ(progress_->Poll(), kProgressIdle);
     g_tick = 6001;
-    EXPECT_EQ(PollProgress(), kProgressShown);
-    EXPECT_NE(ProgressDialog, nullptr);
-    if (ProgressDialog) SetWindowSubclass(ProgressDialog, DialogSpy, 1, 0);
-    return ProgressDialog;
+    EXPECT_EQ(progress_->Poll(), kProgressShown);
+    EXPECT_NE(progress_->Dialog(), nullptr);
+    if (progress_->Dialog()) SetWindowSubclass(progress_->Dialog(), DialogSpy, 1, 0);
+    return progress_->Dialog();
   }
 
   // A poll 25 ms after the last one: with the dialog shown, it pumps.
-  static int PumpingPoll() {
+  int PumpingPoll() {
     g_tick += 25;
-    return PollProgress();
+    return progress_->Poll();
   }
 
   // Pumps until no message waits, so that a message posted next is one that
   // the next pump takes.
-  static void PollUntilIdle() {
+  void PollUntilIdle() {
     MSG message;
     for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); ++i) {
       PumpingPoll();
@@ -141,7 +138,15 @@ class ProgressTest : public testing::Test {
     ASSERT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) << message.message;
   }
 
+  // A new run's progress, owned by the host window and reading the fake
+  // clock; the run before it goes, and its dialog with it.
+  void NewRun() {
+    progress_.reset();
+    progress_ = std::make_unique<RunProgress>(host_, FakeTick);
+  }
+
   HWND host_ = nullptr;
+  std::unique_ptr<RunProgress> progress_;
 };
 
 TEST_F(ProgressTest, PollsWithinTheDelayNeitherShowNorPump) {
@@ -149,10 +154,10 @@ TEST_F(ProgressTest, PollsWithinTheDelayNeitherShowNorPump) {
   g_tick = 70000;
   for (DWORD step = 0; step <= 1000; step += 10) {
     g_tick = 70000 + step;
-    ASSERT_EQ(PollProgress(), kProgressIdle) << step << " ms";
+    ASSERT_EQ(progress_->Poll(), kProgressIdle) << step << " ms";
   }
-  EXPECT_EQ(ProgressStartTick, 70000u);
-  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(progress_->StartTick(), 70000u);
+  EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(host_));
   EXPECT_TRUE(MarkerWaiting());
   EXPECT_EQ(g_tickReads, 101);  // one read per poll, nothing else
@@ -178,36 +183,36 @@ TEST_F(ProgressTest, TheDialogComesOnlyAfterMoreThan1000Ms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgress();
+    NewRun();
     g_tick = c.start;
-    EXPECT_EQ(PollProgress(), kProgressIdle);
-    EXPECT_EQ(ProgressStartTick, c.start);
+    EXPECT_EQ(progress_->Poll(), kProgressIdle);
+    EXPECT_EQ(progress_->StartTick(), c.start);
     PostMessageW(host_, kMarker, 0, 0);
     g_tick = c.later;
-    EXPECT_EQ(PollProgress(), c.shows ? kProgressShown : kProgressIdle);
-    EXPECT_EQ(ProgressDialog != nullptr, c.shows);
+    EXPECT_EQ(progress_->Poll(), c.shows ? kProgressShown : kProgressIdle);
+    EXPECT_EQ(progress_->Dialog() != nullptr, c.shows);
     EXPECT_EQ(IsWindowEnabled(host_) != FALSE, !c.shows);
     EXPECT_TRUE(MarkerWaiting()) << "a poll pumped a message";
-    if (ProgressDialog) {
-      EXPECT_EQ(TextOf(GetDlgItem(ProgressDialog, IDC_PROGRESS_PATH)), L"");
+    if (progress_->Dialog()) {
+      EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"");
     }
-    CloseProgressDialog();
+    progress_->CloseDialog();
     DropMarkers();
   }
 }
 
 TEST_F(ProgressTest, AStartTickOfZeroCountsAsNone) {
   g_tick = 0;
-  EXPECT_EQ(PollProgress(), kProgressIdle);
-  EXPECT_EQ(ProgressStartTick, 0u);
+  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->StartTick(), 0u);
   g_tick = 500;  // recorded now, as if for the first time
-  EXPECT_EQ(PollProgress(), kProgressIdle);
-  EXPECT_EQ(ProgressStartTick, 500u);
+  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->StartTick(), 500u);
   g_tick = 1500;  // 1500 ms after the zero, 1000 after the real start
-  EXPECT_EQ(PollProgress(), kProgressIdle);
-  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->Dialog(), nullptr);
   g_tick = 1501;
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
 }
 
 TEST_F(ProgressTest, TheDialogAsCreatedIsOwnedByTheDisabledOwner) {
@@ -247,10 +252,10 @@ TEST_F(ProgressTest, TheDialogAsCreatedIsOwnedByTheDisabledOwner) {
   EXPECT_EQ(TextOf(line), L"");  // the template's "Static" is gone at once
 
   // A later poll pumps and shows the folder being listed, as users write it.
-  SetProgressFolder(L"\\\\?\\C:\\windows");
+  progress_->SetFolder(L"\\\\?\\C:\\windows");
   EXPECT_EQ(PumpingPoll(), kProgressShown);
   EXPECT_EQ(TextOf(line), L"C:\\windows");
-  EXPECT_EQ(LastShownPath, L"C:\\windows");
+  EXPECT_EQ(progress_->ShownPath(), L"C:\\windows");
 }
 
 // The owner is enabled before the dialog goes, so that the activation
@@ -259,32 +264,56 @@ TEST_F(ProgressTest, CloseEnablesTheOwnerThenDestroysTheDialog) {
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
   g_events.clear();
-  CloseProgressDialog();
+  progress_->CloseDialog();
   EXPECT_EQ(g_events, (std::vector<std::wstring>{L"owner enabled", L"dialog destroyed"}));
   EXPECT_FALSE(IsWindow(dialog));
-  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(host_));
-  EXPECT_EQ(ProgressState, kProgressShown);
-  EXPECT_EQ(ProgressStartTick, 5000u);
+  EXPECT_EQ(progress_->State(), kProgressShown);
+  EXPECT_EQ(progress_->StartTick(), 5000u);
 }
 
+// Before the dialog came, and after its cancel closed it, closing changes
+// nothing: an owner disabled by someone else stays so, the state stays.
 TEST_F(ProgressTest, CloseWithoutADialogChangesNothing) {
   for (int state : {kProgressIdle, kProgressCancelled}) {
     SCOPED_TRACE(state);
+    NewRun();
+    progress_->SetFolder(L"\\\\?\\C:\\shown");
+    if (state == kProgressIdle) {
+      g_tick = 1234;
+      EXPECT_EQ(progress_->Poll(), kProgressIdle);
+    } else {
+      ShowDialog();
+      EXPECT_EQ(PumpingPoll(), kProgressShown);
+      SendMessageW(progress_->Dialog(), WM_COMMAND, IDCANCEL, 0);
+      EXPECT_EQ(progress_->Poll(), kProgressCancelled);
+    }
+    const DWORD start = progress_->StartTick();
+    const std::wstring shown = progress_->ShownPath();
     EnableWindow(host_, FALSE);  // disabled by someone else: stays so
     g_events.clear();
-    ProgressState = state;
-    ProgressStartTick = 1234;
-    LastShownPath = L"C:\\shown";
-    CloseProgressDialog();
+    progress_->CloseDialog();
     EXPECT_TRUE(g_events.empty());
     EXPECT_FALSE(IsWindowEnabled(host_));
-    EXPECT_EQ(ProgressDialog, nullptr);
-    EXPECT_EQ(ProgressState, state);
-    EXPECT_EQ(ProgressStartTick, 1234u);
-    EXPECT_EQ(LastShownPath, L"C:\\shown");
+    EXPECT_EQ(progress_->Dialog(), nullptr);
+    EXPECT_EQ(progress_->State(), state);
+    EXPECT_EQ(progress_->StartTick(), start);
+    EXPECT_EQ(progress_->ShownPath(), shown);
   }
   EnableWindow(host_, TRUE);
+}
+
+// The run's progress closes its dialog when it goes, owner first.
+TEST_F(ProgressTest, TheProgressClosesItsDialogWhenItGoes) {
+  HWND dialog = ShowDialog();
+  ASSERT_NE(dialog, nullptr);
+  g_events.clear();
+  progress_.reset();
+  EXPECT_EQ(g_events, (std::vector<std::wstring>{L"owner enabled", L"dialog destroyed"}));
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(IsWindowEnabled(host_));
+  NewRun();
 }
 
 // The button, its mnemonic, Esc, the close box and any cancel command close
@@ -315,7 +344,7 @@ TEST_F(ProgressTest, EveryCancelClosesTheDialogAndTheNextPollCancels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgress();
+    NewRun();
     HWND dialog = ShowDialog();
     ASSERT_NE(dialog, nullptr);
     PollUntilIdle();
@@ -325,19 +354,19 @@ TEST_F(ProgressTest, EveryCancelClosesTheDialogAndTheNextPollCancels) {
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_EQ(PumpingPoll(), kProgressShown);
     EXPECT_FALSE(IsWindow(dialog));
-    EXPECT_EQ(ProgressDialog, nullptr);
+    EXPECT_EQ(progress_->Dialog(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(host_));
     EXPECT_EQ(g_events, (std::vector<std::wstring>{L"owner enabled", L"dialog destroyed"}));
 
     PostMessageW(host_, kMarker, 0, 0);
     const int reads = g_tickReads;
-    EXPECT_EQ(PollProgress(), kProgressCancelled);
-    EXPECT_EQ(PollProgress(), kProgressCancelled);
-    EXPECT_EQ(PollProgress(), kProgressCancelled);
+    EXPECT_EQ(progress_->Poll(), kProgressCancelled);
+    EXPECT_EQ(progress_->Poll(), kProgressCancelled);
+    EXPECT_EQ(progress_->Poll(), kProgressCancelled);
     EXPECT_EQ(g_tickReads, reads + 1);  // only the poll that found the dialog gone
     EXPECT_TRUE(MarkerWaiting()) << "a poll pumped after the cancel";
     DropMarkers();
-    CloseProgressDialog();
+    progress_->CloseDialog();
   }
 }
 
@@ -351,11 +380,11 @@ TEST_F(ProgressTest, OtherCommandsLeaveTheDialogOpen) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     EXPECT_EQ(PumpingPoll(), kProgressShown);
     EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) << "not pumped";
-    EXPECT_EQ(ProgressDialog, dialog);
+    EXPECT_EQ(progress_->Dialog(), dialog);
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_FALSE(IsWindowEnabled(host_));
   }
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
 }
 
 // With the dialog shown, a poll pumps only when 25 ms or more have passed
@@ -366,10 +395,10 @@ TEST_F(ProgressTest, PollsPumpEvery25MsAtMost64Messages) {
   ASSERT_NE(ShowDialog(), nullptr);  // at 6001
   PostMessageW(host_, kMarker, 0, 0);
   g_tick = 6025;
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
   EXPECT_TRUE(MarkerWaiting()) << "pumped 24 ms after the dialog came";
   g_tick = 6026;
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
   EXPECT_FALSE(MarkerWaiting()) << "not pumped 25 ms after the dialog came";
   PollUntilIdle();
 
@@ -380,12 +409,12 @@ TEST_F(ProgressTest, PollsPumpEvery25MsAtMost64Messages) {
   EXPECT_EQ(message.wParam, 64u) << "not the first 64 taken";
   for (DWORD step = 1; step < 25; ++step) {
     ++g_tick;
-    EXPECT_EQ(PollProgress(), kProgressShown);
+    EXPECT_EQ(progress_->Poll(), kProgressShown);
   }
   ASSERT_TRUE(PeekMessageW(&message, nullptr, kMarker, kMarker, PM_NOREMOVE));
   EXPECT_EQ(message.wParam, 64u) << "pumped within 25 ms of the last pump";
   ++g_tick;
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
   EXPECT_FALSE(MarkerWaiting());
 
   PostQuitMessage(0);
@@ -403,13 +432,13 @@ TEST_F(ProgressTest, ACancelTakesEffectAtThePollAfterThePumpThatDispatchesIt) {
   PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
   for (int poll = 0; poll < 10; ++poll) {
     ++g_tick;
-    EXPECT_EQ(PollProgress(), kProgressShown);
+    EXPECT_EQ(progress_->Poll(), kProgressShown);
   }
   EXPECT_TRUE(IsWindow(dialog)) << "pumped within 25 ms of the last pump";
   g_tick += 15;
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
   EXPECT_FALSE(IsWindow(dialog));
-  EXPECT_EQ(PollProgress(), kProgressCancelled);
+  EXPECT_EQ(progress_->Poll(), kProgressCancelled);
 }
 
 // The dialog destroyed by something else than its cancel (its owner going,
@@ -419,9 +448,9 @@ TEST_F(ProgressTest, ADialogDestroyedOtherwiseCountsAsCancelled) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(IsWindowEnabled(host_));
   DestroyWindow(dialog);
-  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(host_));
-  EXPECT_EQ(PollProgress(), kProgressCancelled);
+  EXPECT_EQ(progress_->Poll(), kProgressCancelled);
 }
 
 TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButton) {
@@ -477,12 +506,12 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
     return extent.cx <= rect.right - rect.left;
   };
 
-  SetProgressFolder(L"\\\\?\\" + deepPath);
+  progress_->SetFolder(L"\\\\?\\" + deepPath);
   EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_EQ(g_pathTexts.size(), 1u);
   const std::wstring shown = g_pathTexts[0];
   EXPECT_EQ(TextOf(line), shown);
-  EXPECT_EQ(LastShownPath, deepPath);
+  EXPECT_EQ(progress_->ShownPath(), deepPath);
   EXPECT_LT(shown.size(), deepPath.size());
   EXPECT_NE(shown.find(L"..."), std::wstring::npos) << "no ellipsis";
   EXPECT_EQ(shown.substr(0, 3), L"C:\\");
@@ -492,24 +521,24 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(PumpingPoll(), kProgressShown);
   EXPECT_EQ(g_pathTexts.size(), 1u) << "redrawn without a change";
 
-  SetProgressFolder(L"\\\\?\\C:\\");
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  progress_->SetFolder(L"\\\\?\\C:\\");
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
   EXPECT_EQ(g_pathTexts.size(), 1u) << "redrawn within 25 ms of the last pump";
   EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_EQ(g_pathTexts.size(), 2u);
   EXPECT_EQ(g_pathTexts[1], L"C:\\");  // fits: shown whole
 
-  SetProgressFolder(L"\\\\?\\UNC" + tooLong.substr(1));
+  progress_->SetFolder(L"\\\\?\\UNC" + tooLong.substr(1));
   EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_EQ(g_pathTexts.size(), 3u);
   const std::wstring shortened = g_pathTexts[2];
-  EXPECT_EQ(LastShownPath, tooLong);
+  EXPECT_EQ(progress_->ShownPath(), tooLong);
   EXPECT_EQ(shortened.substr(0, 2), L"\\\\");
   EXPECT_NE(shortened.find(L"..."), std::wstring::npos) << "no ellipsis";
   EXPECT_EQ(shortened.substr(shortened.size() - 8), L"the-end.");
   EXPECT_TRUE(fits(shortened));
 
-  SetProgressFolder(L"\\\\?\\" + deepPath);
+  progress_->SetFolder(L"\\\\?\\" + deepPath);
   EXPECT_EQ(PumpingPoll(), kProgressShown);
   ASSERT_EQ(g_pathTexts.size(), 4u);
   EXPECT_EQ(g_pathTexts[3], shown);
@@ -536,15 +565,15 @@ TEST_F(ProgressTest, ADialogThatCannotBeMadeShowsTheBoxAtEveryPoll) {
 
   ModuleHandle = withoutTemplate;
   g_tick = 5000;
-  EXPECT_EQ(PollProgress(), kProgressIdle);
+  EXPECT_EQ(progress_->Poll(), kProgressIdle);
   g_tick = 6000;
-  EXPECT_EQ(PollProgress(), kProgressIdle);
+  EXPECT_EQ(progress_->Poll(), kProgressIdle);
   EXPECT_TRUE(recorder.Boxes().empty());
   for (DWORD tick : {6001u, 6002u, 9000u}) {
     g_tick = tick;
-    EXPECT_EQ(PollProgress(), kProgressIdle);
+    EXPECT_EQ(progress_->Poll(), kProgressIdle);
   }
-  EXPECT_EQ(ProgressDialog, nullptr);
+  EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(host_));
   ASSERT_EQ(recorder.Boxes().size(), 3u);
   for (const RecordedMessageBox& box : recorder.Boxes()) {
@@ -555,36 +584,36 @@ TEST_F(ProgressTest, ADialogThatCannotBeMadeShowsTheBoxAtEveryPoll) {
   }
 
   ModuleHandle = GetModuleHandleW(nullptr);
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
   EXPECT_EQ(recorder.Boxes().size(), 3u);
-  CloseProgressDialog();
+  progress_->CloseDialog();
   FreeLibrary(withoutTemplate);
 }
 
-TEST_F(ProgressTest, ResetStartsANewRun) {
+TEST_F(ProgressTest, ANewRunStartsAfresh) {
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
-  SetProgressFolder(L"\\\\?\\C:\\windows");
+  progress_->SetFolder(L"\\\\?\\C:\\windows");
   EXPECT_EQ(PumpingPoll(), kProgressShown);
-  ASSERT_FALSE(LastShownPath.empty());
+  ASSERT_FALSE(progress_->ShownPath().empty());
   SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  EXPECT_EQ(PollProgress(), kProgressCancelled);
+  EXPECT_EQ(progress_->Poll(), kProgressCancelled);
 
-  ResetProgress();
-  EXPECT_EQ(ProgressState, kProgressIdle);
-  EXPECT_EQ(ProgressStartTick, 0u);
-  EXPECT_EQ(LastShownPath, L"");
-  EXPECT_EQ(ProgressFolder, L"");
+  NewRun();
+  EXPECT_EQ(progress_->State(), kProgressIdle);
+  EXPECT_EQ(progress_->StartTick(), 0u);
+  EXPECT_EQ(progress_->ShownPath(), L"");
+  EXPECT_EQ(progress_->Folder(), L"");
   // A new run: its own start, its own delay, a fresh dialog that shows the
   // same folder as before.
   g_tick = 20000;
-  EXPECT_EQ(PollProgress(), kProgressIdle);
-  EXPECT_EQ(ProgressStartTick, 20000u);
-  SetProgressFolder(L"\\\\?\\C:\\windows");
+  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->StartTick(), 20000u);
+  progress_->SetFolder(L"\\\\?\\C:\\windows");
   g_tick = 21001;
-  EXPECT_EQ(PollProgress(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), kProgressShown);
   EXPECT_EQ(PumpingPoll(), kProgressShown);
-  EXPECT_EQ(TextOf(GetDlgItem(ProgressDialog, IDC_PROGRESS_PATH)), L"C:\\windows");
+  EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"C:\\windows");
 }
 
 }  // namespace

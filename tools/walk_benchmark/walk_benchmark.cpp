@@ -21,9 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/module_state.h"
+#include "common/module_handle.h"
 #include "sizing/folder_walker.h"
-#include "sizing/progress.h"
 
 // Bytes the program holds on the heap now, and the most since the last reset.
 namespace {
@@ -96,14 +95,11 @@ DWORD WINAPI JumpingTick() { return GetTickCount() + (g_ticks++ == 0 ? 0 : 2000)
 HWND g_host = nullptr;
 
 Sums Walker(const std::wstring& start, bool dialog) {
-  ResetProgress();
   g_ticks = 0;
-  SetProgressTickSource(dialog ? JumpingTick : [] { return DWORD{1}; });
+  RunProgress progress(g_host, dialog ? JumpingTick : [] { return DWORD{1}; });
   FolderEntry entry;
-  ComputeFolderSize(start, entry);
-  if (dialog && !ProgressDialog) std::fprintf(stderr, "the dialog did not show\n");
-  CloseProgressDialog();
-  SetProgressTickSource(nullptr);
+  ComputeFolderSize(start, entry, progress);
+  if (dialog && !progress.Dialog()) std::fprintf(stderr, "the dialog did not show\n");
   return Sums{entry.size, entry.fileCount, entry.folderCount};
 }
 
@@ -202,7 +198,6 @@ int wmain(int argc, wchar_t** argv) {
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog's template is in this program
   g_host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
                            nullptr, nullptr, nullptr, nullptr);
-  OwnerWindow = g_host;
   int status = 0;
   for (const std::wstring& tree : trees) status |= BenchmarkTree(tree, runs);
   DestroyWindow(g_host);

@@ -1,0 +1,3 @@
+#include "common/module_handle.h"
+
+HMODULE ModuleHandle = nullptr;

@@ -1,4 +1,0 @@
-#include "plugin/module_state.h"
-
-HMODULE ModuleHandle = nullptr;
-HWND OwnerWindow = nullptr;
