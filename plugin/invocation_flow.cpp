@@ -48,12 +48,14 @@ UnknownSum WhyUnknown(const FolderEntry& entry, RunProgress& progress) {
   return progress.Poll() == kProgressCancelled ? UnknownSum::kCancelled : UnknownSum::kFailed;
 }
 
-}  // namespace
-
+// Shows a refusal: MessageBoxW owned by owner, captioned with the command's
+// name, with the error icon. Returns 0, the command's result for a refusal.
 int Refuse(HWND owner, const wchar_t* message) {
   ::MessageBoxW(owner, message, kCommandCaption, MB_OK | MB_ICONERROR);
   return 0;
 }
+
+}  // namespace
 
 int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSource) {
   if (!record) return 0;

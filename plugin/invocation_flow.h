@@ -23,7 +23,3 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
 // host enabled, current directory as above) and returns 0.
 int RunFolderSizeCommandForHost(const HostCallRecord* record,
                                 ProgressTickSource tickSource = nullptr) noexcept;
-
-// Shows a refusal: MessageBoxW owned by owner, captioned with the command's
-// name, with the error icon. Returns 0, the command's result for a refusal.
-int Refuse(HWND owner, const wchar_t* message);

@@ -10,7 +10,7 @@ namespace {
 
 // A list label is read into 260 characters, terminator included: longer
 // labels come back cut to 259 and so match no display name.
-constexpr int LabelBufferLength = 260;
+constexpr int kLabelBufferLength = 260;
 
 const FolderEntry* EntryOfRow(const SortContext& context, LPARAM param) noexcept {
   const auto found = context.entryByParam.find(param);
@@ -33,13 +33,13 @@ void ResolveRowEntries(SortContext& context) {
   if (rowCount <= 0) return;
   context.entryByParam.reserve(static_cast<std::size_t>(rowCount));
 
-  wchar_t label[LabelBufferLength];
+  wchar_t label[kLabelBufferLength];
   for (int row = 0; row < rowCount; ++row) {
     LVITEMW item{};
     item.mask = LVIF_PARAM | LVIF_TEXT;
     item.iItem = row;
     item.pszText = label;
-    item.cchTextMax = LabelBufferLength;
+    item.cchTextMax = kLabelBufferLength;
     label[0] = L'\0';
     if (!SendMessageW(context.hwndList, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) {
       continue;
@@ -49,7 +49,7 @@ void ResolveRowEntries(SortContext& context) {
     // The control may point pszText at its own copy instead of filling the
     // buffer; the cut to 259 characters holds for that copy too.
     const wchar_t* text = item.pszText != nullptr ? item.pszText : label;
-    const std::wstring_view name(text, wcsnlen(text, LabelBufferLength - 1));
+    const std::wstring_view name(text, wcsnlen(text, kLabelBufferLength - 1));
     const auto entry = entryByName.find(name);
     context.entryByParam.emplace(item.lParam,
                                  entry == entryByName.end() ? nullptr : entry->second);
