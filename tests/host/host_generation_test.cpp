@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/host_generation.h"
-#include "tests/support/host_windows_fixture.h"
+#include "tools/host_model/host_windows.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string Narrow(const wchar_t* text) {
 TEST(DetectHostGeneration, NullOrDestroyedWindowBelongsToNoHost) {
   EXPECT_EQ(DetectHostGeneration(nullptr), kNoHostGeneration);
 
-  HostWindowsFixture host(5);
+  HostWindows host(5);
   ASSERT_TRUE(host.Valid());
   HWND list = host.List();
   ASSERT_EQ(DetectHostGeneration(list), 5);
@@ -51,7 +51,7 @@ TEST(DetectHostGeneration, NullOrDestroyedWindowBelongsToNoHost) {
 TEST(DetectHostGeneration, EveryWindowOfTheFixtureHostsGivesItsGeneration) {
   for (HostGeneration generation : {5, 4, 2, kNoHostGeneration}) {
     SCOPED_TRACE(generation);
-    HostWindowsFixture host(generation);
+    HostWindows host(generation);
     ASSERT_TRUE(host.Valid());
     for (HWND window : {host.Host(), host.WholeFolder(), host.Pane(), host.List()}) {
       EXPECT_EQ(DetectHostGeneration(window), generation);

@@ -5,9 +5,9 @@
 
 #include "host/host_settings.h"
 #include "plugin/module_state.h"
-#include "tests/support/host_registry_fixture.h"
-#include "tests/support/host_windows_fixture.h"
-#include "tests/support/message_box_recorder.h"
+#include "tools/host_model/host_settings_key.h"
+#include "tools/host_model/host_windows.h"
+#include "tools/host_model/message_boxes.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ struct SettingsCase {
 // compares every field.
 void RunSettingsCase(const SettingsCase& test, HostGeneration generation) {
   SCOPED_TRACE(::testing::Message() << test.name << ", generation " << generation);
-  HostRegistryFixture key(generation);
+  HostSettingsKey key(generation);
   ASSERT_TRUE(key.Valid());
   ASSERT_TRUE(key.Write(test.stored));
   ResetHostSettings();
@@ -258,7 +258,7 @@ TEST(ReadHostSettings, ColumnScanFindsTheSizeAndCountColumns) {
   for (const ColumnCase& test : kColumnCases) {
     for (HostGeneration generation : {2, 4, 5}) {
       SCOPED_TRACE(::testing::Message() << test.name << ", generation " << generation);
-      HostRegistryFixture key(generation);
+      HostSettingsKey key(generation);
       ASSERT_TRUE(key.Valid());
       ASSERT_TRUE(key.Write(test.stored));
       ResetHostSettings();
@@ -273,13 +273,13 @@ TEST(ReadHostSettings, ColumnScanFindsTheSizeAndCountColumns) {
 }
 
 TEST(ReadHostSettings, MissingKeyShowsOneBoxPerValueAndTakesTheDefaults) {
-  HostWindowsFixture host(5);
+  HostWindows host(5);
   ASSERT_TRUE(host.Valid());
   for (HostGeneration generation : {2, 4, 5}) {
     for (HWND owner : {static_cast<HWND>(nullptr), host.Host()}) {
       SCOPED_TRACE(::testing::Message() << "generation " << generation
                                         << (owner ? ", owned" : ", no owner"));
-      HostRegistryFixture key(generation, false);
+      HostSettingsKey key(generation, false);
       ASSERT_TRUE(key.Valid());
       ResetHostSettings();
       SetEveryField(HostSettings);

@@ -3,9 +3,9 @@
 
 #include "host/host_settings.h"
 #include "plugin/module_state.h"
-#include "tests/support/host_registry_fixture.h"
-#include "tests/support/host_windows_fixture.h"
-#include "tests/support/message_box_recorder.h"
+#include "tools/host_model/host_settings_key.h"
+#include "tools/host_model/host_windows.h"
+#include "tools/host_model/message_boxes.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ const ValueCase kValueCases[] = {
 };
 
 TEST(ReadHostValue, ReadsAtMostFourBytesIntoTheLowEndWhateverTheType) {
-  HostRegistryFixture key(5);
+  HostSettingsKey key(5);
   ASSERT_TRUE(key.Valid());
   for (const ValueCase& test : kValueCases) {
     SCOPED_TRACE(test.name);
@@ -48,9 +48,9 @@ TEST(ReadHostValue, ReadsAtMostFourBytesIntoTheLowEndWhateverTheType) {
 }
 
 TEST(ReadHostValue, MissingKeyShowsTheRegistryErrorOwnedByOwnerWindow) {
-  HostRegistryFixture key(4, false);
+  HostSettingsKey key(4, false);
   ASSERT_TRUE(key.Valid());
-  HostWindowsFixture host(4);
+  HostWindows host(4);
   ASSERT_TRUE(host.Valid());
   for (HWND owner : {static_cast<HWND>(nullptr), host.Host()}) {
     SCOPED_TRACE(owner ? "owned by a host window" : "no owner");

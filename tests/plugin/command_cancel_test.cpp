@@ -9,8 +9,10 @@
 #include <cstdlib>
 
 #include "tests/support/command_run.h"
-#include "tests/support/message_box_recorder.h"
-#include "tests/support/plugin_library.h"
+#include "tests/support/unexpected_windows.h"
+#include "tools/host_model/message_boxes.h"
+#include "tools/host_model/plugin_library.h"
+#include "tools/host_model/progress_dialog_finder.h"
 
 namespace {
 
@@ -24,22 +26,12 @@ struct CancelObservation {
 };
 CancelObservation g_cancel;
 
-BOOL CALLBACK FindProgressDialog(HWND window, LPARAM) {
-  wchar_t className[16];
-  if (GetClassNameW(window, className, 16) && lstrcmpW(className, L"#32770") == 0 &&
-      GetWindow(window, GW_OWNER) == g_cancel.host && IsWindowVisible(window)) {
-    g_cancel.dialog = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // A timer of the host window: the plug-in's dialog pumps the thread's
 // messages, so the host's timer runs while the walk goes on. 1.5 s into the
 // run it presses the dialog's cancel button.
 void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
   if (GetTickCount() - g_cancel.start < 1500) return;
-  EnumThreadWindows(GetCurrentThreadId(), FindProgressDialog, 0);
+  g_cancel.dialog = FindProgressDialog(host);
   if (!g_cancel.dialog) return;
   KillTimer(host, timer);
   wchar_t caption[64] = {};
@@ -67,6 +59,7 @@ TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
   g_cancel.host = run.windows.Host();
   g_cancel.start = GetTickCount();
   ASSERT_NE(SetTimer(run.windows.Host(), 1, 50, PressCancel), 0u);
+  const ExpectedDialogs progressDialog;
   MessageBoxRecorder recorder;
   EXPECT_EQ(plugin.DoProcess(&record), 1);
   KillTimer(run.windows.Host(), 1);

@@ -14,6 +14,7 @@
 #include "plugin/module_state.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
+#include "tests/support/unexpected_windows.h"
 
 namespace {
 bool g_failNextAllocation = false;
@@ -67,6 +68,7 @@ TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   HostCallRecord record = run.Record();
 
   SetProgressTickSource(TicksThenFail);
+  const ExpectedDialogs progressDialog;
   const int result = RunFolderSizeCommandForHost(&record);
   SetProgressTickSource(nullptr);
   g_failNextAllocation = false;

@@ -6,8 +6,8 @@
 
 #include "resources/texts.h"
 #include "tests/support/command_run.h"
-#include "tests/support/message_box_recorder.h"
-#include "tests/support/plugin_library.h"
+#include "tools/host_model/message_boxes.h"
+#include "tools/host_model/plugin_library.h"
 
 namespace {
 

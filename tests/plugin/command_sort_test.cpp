@@ -8,7 +8,7 @@
 
 #include "tests/support/command_run.h"
 #include "tests/support/list_message_log.h"
-#include "tests/support/plugin_library.h"
+#include "tools/host_model/plugin_library.h"
 
 namespace {
 

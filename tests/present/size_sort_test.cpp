@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "present/size_sort.h"
-#include "tests/support/report_list.h"
 #include "tests/support/size_compare_per_call.h"
+#include "tools/host_model/report_list.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include "plugin/module_state.h"
 #include "resources/resource.h"
 #include "sizing/progress.h"
-#include "tests/support/message_box_recorder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unexpected_windows.h"
+#include "tools/host_model/message_boxes.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ class ProgressTest : public testing::Test {
   }
 
   HWND host_ = nullptr;
+  const ExpectedDialogs progressDialogs_;  // every test here may show the dialog
 };
 
 TEST_F(ProgressTest, PollsWithinTheDelayNeitherShowNorPump) {

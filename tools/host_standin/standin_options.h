@@ -8,6 +8,7 @@
 // Column codes as the host stores them in CLVI<n>.
 inline constexpr int kColumnCodeSize = 1;
 inline constexpr int kColumnCodeCount = 2;
+inline constexpr int kColumnCodeItems = 6;
 
 struct StandinOptions {
   int generation = 5;             // 2, 4 or 5
