@@ -67,7 +67,7 @@ TEST(DetectHostGeneration, EveryWindowOfTheFixtureHostsGivesItsGeneration) {
 //   popup                WS_POPUP owned by top (GetParent answers the owner)
 //   └ popupChild
 //   ownedOverlapped      WS_OVERLAPPED owned by top (GetParent answers null)
-enum class Passed { Top, Child, ThreeDown, Popup, PopupChild, OwnedOverlapped };
+enum class Passed { kTop, kChild, kThreeDown, kPopup, kPopupChild, kOwnedOverlapped };
 
 struct DetectionCase {
   const char* name;
@@ -80,34 +80,36 @@ struct DetectionCase {
 };
 
 const DetectionCase kDetectionCases[] = {
-    {"generation 5, the top-level window", kGeneration5HostClass, L"", L"", L"", Passed::Top, 5},
-    {"generation 5, three levels down", kGeneration5HostClass, L"", L"", L"", Passed::ThreeDown, 5},
-    {"generation 5, owned pop-up", kGeneration5HostClass, L"", L"", L"", Passed::Popup, 5},
+    {"generation 5, the top-level window", kGeneration5HostClass, L"", L"", L"", Passed::kTop, 5},
+    {"generation 5, three levels down", kGeneration5HostClass, L"", L"", L"",
+     Passed::kThreeDown, 5},
+    {"generation 5, owned pop-up", kGeneration5HostClass, L"", L"", L"", Passed::kPopup, 5},
     {"generation 5, child of an owned pop-up", kGeneration5HostClass, L"", L"", L"",
-     Passed::PopupChild, 5},
-    {"generation 5 in lower case", kGeneration5LowerClass, L"", L"", L"", Passed::Child, 5},
-    {"generation 4, three levels down", kGeneration4HostClass, L"", L"", L"", Passed::ThreeDown, 4},
-    {"generation 4 in lower case", kGeneration4LowerClass, L"", L"", L"", Passed::Top, 4},
+     Passed::kPopupChild, 5},
+    {"generation 5 in lower case", kGeneration5LowerClass, L"", L"", L"", Passed::kChild, 5},
+    {"generation 4, three levels down", kGeneration4HostClass, L"", L"", L"",
+     Passed::kThreeDown, 4},
+    {"generation 4 in lower case", kGeneration4LowerClass, L"", L"", L"", Passed::kTop, 4},
     {"generation 5 class wins over a generation-2 caption below", kGeneration5HostClass, L"",
-     kGeneration2HostCaption, kGeneration2HostCaption, Passed::ThreeDown, 5},
+     kGeneration2HostCaption, kGeneration2HostCaption, Passed::kThreeDown, 5},
     {"generation 4 class wins over a generation-2 caption below", kGeneration4HostClass, L"",
-     kGeneration2HostCaption, L"", Passed::Top, 4},
+     kGeneration2HostCaption, L"", Passed::kTop, 4},
     {"generation-2 caption on a child", kOtherClass, L"", kGeneration2HostCaption, L"",
-     Passed::Top, 2},
+     Passed::kTop, 2},
     {"generation-2 caption three levels down, lower case", kOtherClass, L"", L"",
-     kGeneration2LowerCaption, Passed::Top, 2},
+     kGeneration2LowerCaption, Passed::kTop, 2},
     {"generation-2 caption, passing the window that carries it", kOtherClass, L"", L"",
-     kGeneration2HostCaption, Passed::ThreeDown, 2},
-    {"generation 2, owned pop-up", kOtherClass, L"", kGeneration2HostCaption, L"", Passed::Popup,
+     kGeneration2HostCaption, Passed::kThreeDown, 2},
+    {"generation 2, owned pop-up", kOtherClass, L"", kGeneration2HostCaption, L"", Passed::kPopup,
      2},
     {"generation-2 caption on the top-level window only", kOtherClass, kGeneration2HostCaption,
-     L"", L"", Passed::Top, kNoHostGeneration},
+     L"", L"", Passed::kTop, kNoHostGeneration},
     {"generation-2 caption followed by more text", kOtherClass, L"", kGeneration2CaptionWithMore,
-     kGeneration2CaptionWithMore, Passed::ThreeDown, kNoHostGeneration},
-    {"no mark anywhere", kOtherClass, L"host", L"child", L"deep", Passed::Child,
+     kGeneration2CaptionWithMore, Passed::kThreeDown, kNoHostGeneration},
+    {"no mark anywhere", kOtherClass, L"host", L"child", L"deep", Passed::kChild,
      kNoHostGeneration},
     {"owned window without WS_POPUP is a top-level window of its own", kGeneration5HostClass, L"",
-     L"", L"", Passed::OwnedOverlapped, kNoHostGeneration},
+     L"", L"", Passed::kOwnedOverlapped, kNoHostGeneration},
 };
 
 TEST(DetectHostGeneration, WalksUpToTheTopLevelWindowAndReadsItsMarks) {
@@ -136,12 +138,12 @@ TEST(DetectHostGeneration, WalksUpToTheTopLevelWindowAndReadsItsMarks) {
 
     HWND passed = nullptr;
     switch (test.passed) {
-      case Passed::Top: passed = top.get(); break;
-      case Passed::Child: passed = child; break;
-      case Passed::ThreeDown: passed = threeDown; break;
-      case Passed::Popup: passed = popup; break;
-      case Passed::PopupChild: passed = popupChild; break;
-      case Passed::OwnedOverlapped: passed = ownedOverlapped; break;
+      case Passed::kTop: passed = top.get(); break;
+      case Passed::kChild: passed = child; break;
+      case Passed::kThreeDown: passed = threeDown; break;
+      case Passed::kPopup: passed = popup; break;
+      case Passed::kPopupChild: passed = popupChild; break;
+      case Passed::kOwnedOverlapped: passed = ownedOverlapped; break;
     }
     EXPECT_EQ(DetectHostGeneration(passed), test.expected);
   }

@@ -125,9 +125,10 @@ bool ApplyFlag(const std::wstring& name, StandinOptions* o) {
   return true;
 }
 
-}  // namespace
-
+// The view that the generation's list must be in: 5 for generation 5, else 4.
 int NeededView(int generation) { return generation == 5 ? 5 : 4; }
+
+}  // namespace
 
 bool ParseStandinOptions(const std::vector<std::wstring>& arguments, StandinOptions* options,
                          std::wstring* error) {

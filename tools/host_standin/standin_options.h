@@ -32,9 +32,6 @@ struct StandinOptions {
   bool help = false;
 };
 
-// The view that the generation's list must be in: 5 for generation 5, else 4.
-int NeededView(int generation);
-
 // Parses the arguments after the program name. Returns false and describes
 // the fault in *error for an unknown option, a missing or malformed value, a
 // combination the host cannot have (units of 1000 bytes outside generation

@@ -14,10 +14,10 @@
 #include "tools/host_model/text_conversion.h"
 #include "tools/host_standin/console_output.h"
 #include "tools/host_standin/host_rows.h"
-#include "tools/host_standin/host_settings_values.h"
 #include "tools/host_standin/host_window.h"
 #include "tools/host_standin/list_printer.h"
 #include "tools/host_standin/run_timers.h"
+#include "tools/host_standin/stored_host_settings.h"
 #include "tools/host_standin/window_screenshot.h"
 
 namespace {
@@ -141,7 +141,7 @@ int RunStandin(const StandinOptions& given) {
   if (!ListHostRows(folder, options, &rows)) return Fail(L"cannot list " + folder);
   // The settings stay in the host's key for the run and go with the key.
   HostSettingsKey settings(options.generation);
-  if (!settings.Valid() || !settings.Write(HostSettingsValues(options))) {
+  if (!settings.Valid() || !settings.Write(StoredHostSettings(options))) {
     return Fail(L"cannot write the host's settings to HKCU\\" +
                 FromUtf8(HostSettingsKeyPath(options.generation)));
   }

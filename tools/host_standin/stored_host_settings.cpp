@@ -1,8 +1,8 @@
-#include "tools/host_standin/host_settings_values.h"
+#include "tools/host_standin/stored_host_settings.h"
 
 #include <string>
 
-std::vector<HostRegistryValue> HostSettingsValues(const StandinOptions& o) {
+std::vector<HostRegistryValue> StoredHostSettings(const StandinOptions& o) {
   const bool units = o.sizeUnit != 0;
   std::vector<HostRegistryValue> values = {
       DwordValue("ViewMode", static_cast<DWORD>(o.view)),

@@ -10,4 +10,4 @@
 // Every value the plug-in reads, for a list of the name column and the
 // chosen columns: the view, the columns' codes, the size format, the folder
 // mark, the letter case and the sort.
-std::vector<HostRegistryValue> HostSettingsValues(const StandinOptions& options);
+std::vector<HostRegistryValue> StoredHostSettings(const StandinOptions& options);
