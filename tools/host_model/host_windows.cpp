@@ -90,7 +90,7 @@ HostWindows::HostWindows(HostGeneration generation, const std::wstring& caption)
       paneClass_(kPlainClass, HostWindowProc) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   if (!hostClass_.Valid() || !paneClass_.Valid() || !::InitCommonControlsEx(&controls)) return;
-  // No system menu or caption buttons: the window goes when its owner is done.
+  // No system menu or caption buttons: only the program that made it closes it.
   host_.reset(::CreateWindowExW(0, hostClass_.Name(), caption.c_str(),
                                 WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN, 40,
                                 40, 660, 320, nullptr, nullptr, ::GetModuleHandleW(nullptr),
