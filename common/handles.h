@@ -22,6 +22,19 @@ inline bool IsValidFile(const FileHandle& file) noexcept {
   return file && file.get() != INVALID_HANDLE_VALUE;
 }
 
+struct FindHandleCloser {
+  // FindFirstFileW fails with INVALID_HANDLE_VALUE, not null: never close that.
+  void operator()(HANDLE handle) const noexcept {
+    if (handle != INVALID_HANDLE_VALUE) ::FindClose(handle);
+  }
+};
+// Holds what FindFirstFileW returned; test with IsValidFind before use.
+using FindHandle = std::unique_ptr<void, FindHandleCloser>;
+
+inline bool IsValidFind(const FindHandle& find) noexcept {
+  return find && find.get() != INVALID_HANDLE_VALUE;
+}
+
 struct RegistryKeyCloser {
   void operator()(HKEY key) const noexcept { ::RegCloseKey(key); }
 };

@@ -32,10 +32,10 @@ HostGeneration DetectHostGeneration(HWND window) {
 
   char className[1024];
   if (::GetClassNameA(window, className, sizeof className) == 0) return kNoHostGeneration;
-  if (::lstrcmpiA(className, kGeneration5ClassName) == 0) return 5;
-  if (::lstrcmpiA(className, kGeneration4ClassName) == 0) return 4;
+  if (::lstrcmpiA(className, kGeneration5ClassName) == 0) return kGeneration5;
+  if (::lstrcmpiA(className, kGeneration4ClassName) == 0) return kGeneration4;
 
   int found = 0;
   ::EnumChildWindows(window, FindGeneration2Caption, reinterpret_cast<LPARAM>(&found));
-  return found ? 2 : kNoHostGeneration;
+  return found ? kGeneration2 : kNoHostGeneration;
 }

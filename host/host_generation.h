@@ -3,9 +3,14 @@
 
 #include <windows.h>
 
-// 2, 4 or 5; kNoHostGeneration when the window belongs to none of them.
-using HostGeneration = int;
-inline constexpr HostGeneration kNoHostGeneration = -1;
+// The generations of the host that the plug-in serves, by their numbers, and
+// none.
+enum HostGeneration : int {
+  kNoHostGeneration = -1,
+  kGeneration2 = 2,
+  kGeneration4 = 4,
+  kGeneration5 = 5,
+};
 
 // Walks up from the window (parents and owners) to its top-level window and
 // reads the generation from that window's class name (generations 5 and 4) or

@@ -139,13 +139,13 @@ void ReadGeneration2(const SettingsKey& key) {
 
 void ReadHostSettings(HostGeneration generation, HWND boxOwner) {
   switch (generation) {
-    case 2:
+    case kGeneration2:
       ReadGeneration2({kGeneration2Key, boxOwner});
       break;
-    case 4:
+    case kGeneration4:
       ReadGeneration4Or5({kGeneration4Key, boxOwner});
       break;
-    case 5:
+    case kGeneration5:
       ReadGeneration4Or5({kGeneration5Key, boxOwner});
       break;
     default:

@@ -1,10 +1,11 @@
 // The library's entry point and its two exports.
 //
 // The host is not C++: no exception may leave an export.
+#include "plugin/exports.h"
+
 #include <windows.h>
 
 #include "plugin/function_info.h"
-#include "plugin/host_call_record.h"
 #include "plugin/invocation_flow.h"
 #include "common/module_handle.h"
 

@@ -19,8 +19,8 @@ namespace {
 
 const wchar_t* ViewRefusal(HostGeneration generation) {
   switch (generation) {
-    case 2: return kRefuseViewGeneration2;
-    case 4: return kRefuseViewGeneration4;
+    case kGeneration2: return kRefuseViewGeneration2;
+    case kGeneration4: return kRefuseViewGeneration4;
     default: return kRefuseViewGeneration5;
   }
 }
@@ -67,7 +67,7 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
     return Refuse(record->hwndHost, kRefuseFolder);
   }
   const HostGeneration generation = DetectHostGeneration(record->hwndHost);
-  if (generation != 2 && generation != 4 && generation != 5) {
+  if (generation == kNoHostGeneration) {
     return Refuse(record->hwndHost, kRefuseUnknownHost);
   }
   // The registry's error box has no owner: the call has not reached its

@@ -14,5 +14,7 @@ trap vardel_wine_cleanup EXIT
 vardel_wine_prepare
 
 cd "$build/x86_64"
+# Every test has its own time limit (tests/CMakeLists.txt); --timeout is for
+# one that has none.
 xvfb-run -a -s '-screen 0 1280x1024x24' \
-  ctest --output-on-failure --timeout 900 "$@"
+  ctest --output-on-failure --timeout 120 "$@"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/host_generation.h"
-#include "tests/support/host_windows_fixture.h"
+#include "tools/host_model/host_windows.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string Narrow(const wchar_t* text) {
 TEST(DetectHostGeneration, NullOrDestroyedWindowBelongsToNoHost) {
   EXPECT_EQ(DetectHostGeneration(nullptr), kNoHostGeneration);
 
-  HostWindowsFixture host(5);
+  HostWindows host(kGeneration5);
   ASSERT_TRUE(host.Valid());
   HWND list = host.List();
   ASSERT_EQ(DetectHostGeneration(list), 5);
@@ -49,9 +49,9 @@ TEST(DetectHostGeneration, NullOrDestroyedWindowBelongsToNoHost) {
 }
 
 TEST(DetectHostGeneration, EveryWindowOfTheFixtureHostsGivesItsGeneration) {
-  for (HostGeneration generation : {5, 4, 2, kNoHostGeneration}) {
+  for (HostGeneration generation : {kGeneration5, kGeneration4, kGeneration2, kNoHostGeneration}) {
     SCOPED_TRACE(generation);
-    HostWindowsFixture host(generation);
+    HostWindows host(generation);
     ASSERT_TRUE(host.Valid());
     for (HWND window : {host.Host(), host.WholeFolder(), host.Pane(), host.List()}) {
       EXPECT_EQ(DetectHostGeneration(window), generation);
@@ -67,7 +67,7 @@ TEST(DetectHostGeneration, EveryWindowOfTheFixtureHostsGivesItsGeneration) {
 //   popup                WS_POPUP owned by top (GetParent answers the owner)
 //   └ popupChild
 //   ownedOverlapped      WS_OVERLAPPED owned by top (GetParent answers null)
-enum class Passed { Top, Child, ThreeDown, Popup, PopupChild, OwnedOverlapped };
+enum class Passed { kTop, kChild, kThreeDown, kPopup, kPopupChild, kOwnedOverlapped };
 
 struct DetectionCase {
   const char* name;
@@ -80,34 +80,36 @@ struct DetectionCase {
 };
 
 const DetectionCase kDetectionCases[] = {
-    {"generation 5, the top-level window", kGeneration5HostClass, L"", L"", L"", Passed::Top, 5},
-    {"generation 5, three levels down", kGeneration5HostClass, L"", L"", L"", Passed::ThreeDown, 5},
-    {"generation 5, owned pop-up", kGeneration5HostClass, L"", L"", L"", Passed::Popup, 5},
+    {"generation 5, the top-level window", kGeneration5HostClass, L"", L"", L"", Passed::kTop, kGeneration5},
+    {"generation 5, three levels down", kGeneration5HostClass, L"", L"", L"",
+     Passed::kThreeDown, kGeneration5},
+    {"generation 5, owned pop-up", kGeneration5HostClass, L"", L"", L"", Passed::kPopup, kGeneration5},
     {"generation 5, child of an owned pop-up", kGeneration5HostClass, L"", L"", L"",
-     Passed::PopupChild, 5},
-    {"generation 5 in lower case", kGeneration5LowerClass, L"", L"", L"", Passed::Child, 5},
-    {"generation 4, three levels down", kGeneration4HostClass, L"", L"", L"", Passed::ThreeDown, 4},
-    {"generation 4 in lower case", kGeneration4LowerClass, L"", L"", L"", Passed::Top, 4},
+     Passed::kPopupChild, kGeneration5},
+    {"generation 5 in lower case", kGeneration5LowerClass, L"", L"", L"", Passed::kChild, kGeneration5},
+    {"generation 4, three levels down", kGeneration4HostClass, L"", L"", L"",
+     Passed::kThreeDown, kGeneration4},
+    {"generation 4 in lower case", kGeneration4LowerClass, L"", L"", L"", Passed::kTop, kGeneration4},
     {"generation 5 class wins over a generation-2 caption below", kGeneration5HostClass, L"",
-     kGeneration2HostCaption, kGeneration2HostCaption, Passed::ThreeDown, 5},
+     kGeneration2HostCaption, kGeneration2HostCaption, Passed::kThreeDown, kGeneration5},
     {"generation 4 class wins over a generation-2 caption below", kGeneration4HostClass, L"",
-     kGeneration2HostCaption, L"", Passed::Top, 4},
+     kGeneration2HostCaption, L"", Passed::kTop, kGeneration4},
     {"generation-2 caption on a child", kOtherClass, L"", kGeneration2HostCaption, L"",
-     Passed::Top, 2},
+     Passed::kTop, kGeneration2},
     {"generation-2 caption three levels down, lower case", kOtherClass, L"", L"",
-     kGeneration2LowerCaption, Passed::Top, 2},
+     kGeneration2LowerCaption, Passed::kTop, kGeneration2},
     {"generation-2 caption, passing the window that carries it", kOtherClass, L"", L"",
-     kGeneration2HostCaption, Passed::ThreeDown, 2},
-    {"generation 2, owned pop-up", kOtherClass, L"", kGeneration2HostCaption, L"", Passed::Popup,
-     2},
+     kGeneration2HostCaption, Passed::kThreeDown, kGeneration2},
+    {"generation 2, owned pop-up", kOtherClass, L"", kGeneration2HostCaption, L"", Passed::kPopup,
+     kGeneration2},
     {"generation-2 caption on the top-level window only", kOtherClass, kGeneration2HostCaption,
-     L"", L"", Passed::Top, kNoHostGeneration},
+     L"", L"", Passed::kTop, kNoHostGeneration},
     {"generation-2 caption followed by more text", kOtherClass, L"", kGeneration2CaptionWithMore,
-     kGeneration2CaptionWithMore, Passed::ThreeDown, kNoHostGeneration},
-    {"no mark anywhere", kOtherClass, L"host", L"child", L"deep", Passed::Child,
+     kGeneration2CaptionWithMore, Passed::kThreeDown, kNoHostGeneration},
+    {"no mark anywhere", kOtherClass, L"host", L"child", L"deep", Passed::kChild,
      kNoHostGeneration},
     {"owned window without WS_POPUP is a top-level window of its own", kGeneration5HostClass, L"",
-     L"", L"", Passed::OwnedOverlapped, kNoHostGeneration},
+     L"", L"", Passed::kOwnedOverlapped, kNoHostGeneration},
 };
 
 TEST(DetectHostGeneration, WalksUpToTheTopLevelWindowAndReadsItsMarks) {
@@ -136,12 +138,12 @@ TEST(DetectHostGeneration, WalksUpToTheTopLevelWindowAndReadsItsMarks) {
 
     HWND passed = nullptr;
     switch (test.passed) {
-      case Passed::Top: passed = top.get(); break;
-      case Passed::Child: passed = child; break;
-      case Passed::ThreeDown: passed = threeDown; break;
-      case Passed::Popup: passed = popup; break;
-      case Passed::PopupChild: passed = popupChild; break;
-      case Passed::OwnedOverlapped: passed = ownedOverlapped; break;
+      case Passed::kTop: passed = top.get(); break;
+      case Passed::kChild: passed = child; break;
+      case Passed::kThreeDown: passed = threeDown; break;
+      case Passed::kPopup: passed = popup; break;
+      case Passed::kPopupChild: passed = popupChild; break;
+      case Passed::kOwnedOverlapped: passed = ownedOverlapped; break;
     }
     EXPECT_EQ(DetectHostGeneration(passed), test.expected);
   }

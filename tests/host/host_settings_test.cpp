@@ -5,9 +5,9 @@
 
 #include "host/host_settings.h"
 #include "host/settings_reader.h"
-#include "tests/support/host_registry_fixture.h"
-#include "tests/support/host_windows_fixture.h"
-#include "tests/support/message_box_recorder.h"
+#include "tools/host_model/host_settings_key.h"
+#include "tools/host_model/host_windows.h"
+#include "tools/host_model/message_boxes.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ struct SettingsCase {
 // compares every field.
 void RunSettingsCase(const SettingsCase& test, HostGeneration generation) {
   SCOPED_TRACE(::testing::Message() << test.name << ", generation " << generation);
-  HostRegistryFixture key(generation);
+  HostSettingsKey key(generation);
   ASSERT_TRUE(key.Valid());
   ASSERT_TRUE(key.Write(test.stored));
   ResetHostSettings();
@@ -115,35 +115,35 @@ void RunSettingsCase(const SettingsCase& test, HostGeneration generation) {
 }
 
 const SettingsCase kSettingsCases[] = {
-    {"empty key", {2, 4, 5}, {}, Unchanged, Unchanged},
-    {"ViewMode 4 is what generations 2 and 4 need", {2, 4}, {DwordValue("ViewMode", 4)},
+    {"empty key", {kGeneration2, kGeneration4, kGeneration5}, {}, Unchanged, Unchanged},
+    {"ViewMode 4 is what generations 2 and 4 need", {kGeneration2, kGeneration4}, {DwordValue("ViewMode", 4)},
      Unchanged, Unchanged},
-    {"ViewMode 5 is what generation 5 needs", {5}, {DwordValue("ViewMode", 5)}, Unchanged,
+    {"ViewMode 5 is what generation 5 needs", {kGeneration5}, {DwordValue("ViewMode", 5)}, Unchanged,
      Unchanged},
-    {"ViewMode 5 in generations 2 and 4", {2, 4}, {DwordValue("ViewMode", 5)}, Unchanged,
+    {"ViewMode 5 in generations 2 and 4", {kGeneration2, kGeneration4}, {DwordValue("ViewMode", 5)}, Unchanged,
      [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
-    {"ViewMode 4 in generation 5", {5}, {DwordValue("ViewMode", 4)}, Unchanged,
+    {"ViewMode 4 in generation 5", {kGeneration5}, {DwordValue("ViewMode", 4)}, Unchanged,
      [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
-    {"ViewMode missing leaves a cleared ViewModeOk", {2, 4, 5}, {},
+    {"ViewMode missing leaves a cleared ViewModeOk", {kGeneration2, kGeneration4, kGeneration5}, {},
      [](HostSettingsValues& v) { v.ViewModeOk = 0; },
      [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
-    {"the needed ViewMode does not set ViewModeOk again", {4}, {DwordValue("ViewMode", 4)},
+    {"the needed ViewMode does not set ViewModeOk again", {kGeneration4}, {DwordValue("ViewMode", 4)},
      [](HostSettingsValues& v) { v.ViewModeOk = 0; },
      [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
 
-    {"VIEW 7: scaled, KB only, two decimals (masked bits)", {4, 5}, {DwordValue("VIEW", 7)},
+    {"VIEW 7: scaled, KB only, two decimals (masked bits)", {kGeneration4, kGeneration5}, {DwordValue("VIEW", 7)},
      Unchanged,
      [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 2; v.UsePtSize = 4; }},
-    {"VIEW 3 sets both flags from their bits", {4, 5}, {DwordValue("VIEW", 3)},
+    {"VIEW 3 sets both flags from their bits", {kGeneration4, kGeneration5}, {DwordValue("VIEW", 3)},
      [](HostSettingsValues& v) { v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
      [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 2; v.UsePtSize = 0; }},
-    {"VIEW 6: bit 0 clear keeps UseKBOnly and UsePtSize", {4, 5}, {DwordValue("VIEW", 6)},
+    {"VIEW 6: bit 0 clear keeps UseKBOnly and UsePtSize", {kGeneration4, kGeneration5}, {DwordValue("VIEW", 6)},
      [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
      [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; }},
-    {"VIEW missing: 1, 0, 1", {4, 5}, {},
+    {"VIEW missing: 1, 0, 1", {kGeneration4, kGeneration5}, {},
      [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
      Unchanged},
-    {"generations 4 and 5 take their values as read", {4, 5},
+    {"generations 4 and 5 take their values as read", {kGeneration4, kGeneration5},
      {DwordValue("FolderMark", 5), DwordValue("FileListUpLow", 2), DwordValue("SortOrder", 1),
       DwordValue("SortType", 2), DwordValue("PriorityFolder", 0)},
      Unchanged,
@@ -151,55 +151,55 @@ const SettingsCase kSettingsCases[] = {
        v.FolderMark = 5; v.FileListUpLow = 2; v.SortOrder = 1; v.SortType = 2;
        v.PriorityFolder = 0;
      }},
-    {"generations 4 and 5: missing values take their defaults, UnitBase is kept", {4, 5}, {},
+    {"generations 4 and 5: missing values take their defaults, UnitBase is kept", {kGeneration4, kGeneration5}, {},
      [](HostSettingsValues& v) {
        v.FolderMark = 1; v.FileListUpLow = 1; v.SortOrder = 1; v.SortType = 2;
        v.PriorityFolder = 0; v.UnitBase = 1000;
      },
      [](HostSettingsValues& v) { v.UnitBase = 1000; }},
-    {"generations 4 and 5 read none of generation 2's values", {4, 5},
+    {"generations 4 and 5 read none of generation 2's values", {kGeneration4, kGeneration5},
      {DwordValue("s_nSizeUnit", 0), DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1),
       DwordValue("UsePtSize", 0)},
      Unchanged, Unchanged},
-    {"a 2-byte binary fills only the low bytes of a field", {4, 5},
+    {"a 2-byte binary fills only the low bytes of a field", {kGeneration4, kGeneration5},
      {BinaryValue("SortType", {0x02, 0x00}), BinaryValue("FolderMark", {0x01})},
      [](HostSettingsValues& v) { v.SortType = 0x00120000; v.FolderMark = 0x03000300; },
      [](HostSettingsValues& v) { v.SortType = 0x00120002; v.FolderMark = 0x03000301; }},
-    {"values longer than 4 bytes count as missing", {4, 5},
+    {"values longer than 4 bytes count as missing", {kGeneration4, kGeneration5},
      {BinaryValue("CLVCount", {4, 0, 0, 0, 0}), DwordValue("CLVI1", 1),
       {"PriorityFolder", REG_QWORD, {0, 0, 0, 0, 0, 0, 0, 0}}},
      [](HostSettingsValues& v) { v.PriorityFolder = 0; }, Unchanged},
 
-    {"generation 2: FolderMark 5 and FileListUpLow 2 become 1", {2},
+    {"generation 2: FolderMark 5 and FileListUpLow 2 become 1", {kGeneration2},
      {DwordValue("FolderMark", 5), DwordValue("FileListUpLow", 2)}, Unchanged,
      [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }},
-    {"generation 2: FolderMark and FileListUpLow 0", {2},
+    {"generation 2: FolderMark and FileListUpLow 0", {kGeneration2},
      {DwordValue("FolderMark", 0), DwordValue("FileListUpLow", 0)},
      [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }, Unchanged},
-    {"generation 2: FolderMark and FileListUpLow missing", {2}, {},
+    {"generation 2: FolderMark and FileListUpLow missing", {kGeneration2}, {},
      [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }, Unchanged},
-    {"generation 2: s_nSizeUnit 0 gives 1000", {2}, {DwordValue("s_nSizeUnit", 0)}, Unchanged,
+    {"generation 2: s_nSizeUnit 0 gives 1000", {kGeneration2}, {DwordValue("s_nSizeUnit", 0)}, Unchanged,
      [](HostSettingsValues& v) { v.UnitBase = 1000; }},
-    {"generation 2: s_nSizeUnit 1 gives 1024", {2}, {DwordValue("s_nSizeUnit", 1)},
+    {"generation 2: s_nSizeUnit 1 gives 1024", {kGeneration2}, {DwordValue("s_nSizeUnit", 1)},
      [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
-    {"generation 2: s_nSizeUnit 7 gives 1024", {2}, {DwordValue("s_nSizeUnit", 7)},
+    {"generation 2: s_nSizeUnit 7 gives 1024", {kGeneration2}, {DwordValue("s_nSizeUnit", 7)},
      [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
-    {"generation 2: s_nSizeUnit missing gives 1024", {2}, {},
+    {"generation 2: s_nSizeUnit missing gives 1024", {kGeneration2}, {},
      [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
-    {"generation 2: the size triple as read", {2},
+    {"generation 2: the size triple as read", {kGeneration2},
      {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1), DwordValue("UsePtSize", 0)},
      Unchanged,
      [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 1; v.UsePtSize = 0; }},
-    {"generation 2: the triple's third value missing undoes the first two", {2},
+    {"generation 2: the triple's third value missing undoes the first two", {kGeneration2},
      {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1)},
      [](HostSettingsValues& v) { v.UseKBOnly = 0x10; v.UsePtSize = 0x20; }, Unchanged},
-    {"generation 2: the triple's first value missing", {2},
+    {"generation 2: the triple's first value missing", {kGeneration2},
      {DwordValue("UseKBOnly", 1), DwordValue("UsePtSize", 0)}, Unchanged, Unchanged},
-    {"generation 2: a 1-byte binary fills only the low byte of UseKBOnly", {2},
+    {"generation 2: a 1-byte binary fills only the low byte of UseKBOnly", {kGeneration2},
      {DwordValue("s_bSizeUnit", 1), BinaryValue("UseKBOnly", {0x01}), DwordValue("UsePtSize", 1)},
      [](HostSettingsValues& v) { v.UseKBOnly = 0xAB000000; },
      [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 0xAB000001; v.UsePtSize = 1; }},
-    {"generation 2 reads no VIEW and no sort values", {2},
+    {"generation 2 reads no VIEW and no sort values", {kGeneration2},
      {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 0), DwordValue("UsePtSize", 0),
       DwordValue("VIEW", 7), DwordValue("SortOrder", 1), DwordValue("SortType", 2),
       DwordValue("PriorityFolder", 0)},
@@ -265,9 +265,9 @@ const ColumnCase kColumnCases[] = {
 
 TEST(ReadHostSettings, ColumnScanFindsTheSizeAndCountColumns) {
   for (const ColumnCase& test : kColumnCases) {
-    for (HostGeneration generation : {2, 4, 5}) {
+    for (HostGeneration generation : {kGeneration2, kGeneration4, kGeneration5}) {
       SCOPED_TRACE(::testing::Message() << test.name << ", generation " << generation);
-      HostRegistryFixture key(generation);
+      HostSettingsKey key(generation);
       ASSERT_TRUE(key.Valid());
       ASSERT_TRUE(key.Write(test.stored));
       ResetHostSettings();
@@ -282,13 +282,13 @@ TEST(ReadHostSettings, ColumnScanFindsTheSizeAndCountColumns) {
 }
 
 TEST(ReadHostSettings, MissingKeyShowsOneBoxPerValueAndTakesTheDefaults) {
-  HostWindowsFixture host(5);
+  HostWindows host(kGeneration5);
   ASSERT_TRUE(host.Valid());
-  for (HostGeneration generation : {2, 4, 5}) {
+  for (HostGeneration generation : {kGeneration2, kGeneration4, kGeneration5}) {
     for (HWND owner : {static_cast<HWND>(nullptr), host.Host()}) {
       SCOPED_TRACE(::testing::Message() << "generation " << generation
                                         << (owner ? ", owned" : ", no owner"));
-      HostRegistryFixture key(generation, false);
+      HostSettingsKey key(generation, false);
       ASSERT_TRUE(key.Valid());
       ResetHostSettings();
       SetEveryField(HostSettings);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/host_value.h"
-#include "tests/support/host_registry_fixture.h"
-#include "tests/support/message_box_recorder.h"
+#include "tools/host_model/host_settings_key.h"
+#include "tools/host_model/message_boxes.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ const ValueCase kValueCases[] = {
 };
 
 TEST(ReadHostValue, ReadsAtMostFourBytesIntoTheLowEndWhateverTheType) {
-  HostRegistryFixture key(5);
+  HostSettingsKey key(kGeneration5);
   ASSERT_TRUE(key.Valid());
   for (const ValueCase& test : kValueCases) {
     SCOPED_TRACE(test.name);
@@ -49,7 +49,7 @@ TEST(ReadHostValue, ReadsAtMostFourBytesIntoTheLowEndWhateverTheType) {
 // A key that cannot be opened is told apart from a value that is not there;
 // the reader shows nothing either way (its caller tells the user).
 TEST(ReadHostValue, AMissingKeyIsReportedNotShown) {
-  HostRegistryFixture key(4, false);
+  HostSettingsKey key(kGeneration4, false);
   ASSERT_TRUE(key.Valid());
   MessageBoxRecorder recorder;
   DWORD destination = kUntouched;

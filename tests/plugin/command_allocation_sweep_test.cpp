@@ -24,8 +24,9 @@
 #include "plugin/invocation_flow.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
-#include "tests/support/message_box_recorder.h"
+#include "tools/host_model/message_boxes.h"
 #include "tests/support/thread_dialogs.h"
+#include "tests/support/unexpected_windows.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ class AllocationSweep {
  public:
   explicit AllocationSweep(const CallShape& shape)
       : shape_(shape),
-        run_(5, {DwordValue("VIEW", 5), DwordValue("SortType", 2), DwordValue("SortOrder", 0),
+        run_(kGeneration5, {DwordValue("VIEW", 5), DwordValue("SortType", 2), DwordValue("SortOrder", 0),
                  DwordValue("PriorityFolder", 0)}) {}
 
   bool SetUp() {
@@ -189,7 +190,10 @@ class AllocationSweep {
     g_thread = GetCurrentThreadId();
     g_armed = true;
     RunOutcome outcome;
-    outcome.result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
+    {
+      const ExpectedDialogs progressDialog;  // shown at the second poll
+      outcome.result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
+    }
     g_armed = false;
     outcome.dialogShown = g_dialogShown;
     outcome.allocations = g_allocations;

@@ -15,8 +15,8 @@
 
 #include "resources/texts.h"
 #include "tests/support/command_run.h"
-#include "tests/support/message_box_recorder.h"
-#include "tests/support/plugin_library.h"
+#include "tools/host_model/message_boxes.h"
+#include "tools/host_model/plugin_library.h"
 #include "tests/support/thread_dialogs.h"
 
 namespace {
@@ -272,7 +272,7 @@ TEST(CommandBadRecord, EachRecordIsRefusedOrRunsAndLeavesTheHostWhole) {
     SCOPED_TRACE(c.name);
     PluginLibrary plugin;
     ASSERT_TRUE(plugin.Loaded());
-    CommandRun run(5, {DwordValue("SortType", 2), DwordValue("PriorityFolder", 0)});
+    CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("PriorityFolder", 0)});
     ASSERT_TRUE(run.Valid());
     ASSERT_TRUE(run.folder.MakeFolder(L"sub"));
     ASSERT_TRUE(run.folder.MakeFile(L"sub\\x.bin", 5));

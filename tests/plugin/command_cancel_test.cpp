@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "tests/support/command_run.h"
-#include "tests/support/message_box_recorder.h"
-#include "tests/support/plugin_library.h"
+#include "tests/support/unexpected_windows.h"
+#include "tools/host_model/message_boxes.h"
+#include "tools/host_model/plugin_library.h"
+#include "tools/host_model/progress_dialog_finder.h"
 
 namespace {
 
@@ -26,23 +28,16 @@ struct CancelObservation {
 };
 CancelObservation g_cancel;
 
-BOOL CALLBACK FindProgressDialog(HWND window, LPARAM) {
-  wchar_t className[16];
-  if (GetClassNameW(window, className, 16) && lstrcmpW(className, L"#32770") == 0 &&
-      GetWindow(window, GW_OWNER) == g_cancel.host && IsWindowVisible(window)) {
-    g_cancel.dialog = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // A timer of the host window: the plug-in's dialog pumps the thread's
 // messages, so the host's timer runs while the walk goes on. 1.5 s into the
 // run it presses the dialog's cancel button.
 void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
-  EnumThreadWindows(GetCurrentThreadId(), FindProgressDialog, 0);
-  if (g_cancel.dialog) g_cancel.firingsWhileShown.push_back(GetTickCount());
-  if (GetTickCount() - g_cancel.start < 1500 || !g_cancel.dialog) return;
+  const HWND dialog = FindProgressDialog(host);
+  if (dialog) {
+    g_cancel.dialog = dialog;
+    g_cancel.firingsWhileShown.push_back(GetTickCount());
+  }
+  if (GetTickCount() - g_cancel.start < 1500 || !dialog) return;
   KillTimer(host, timer);
   wchar_t caption[64] = {};
   GetWindowTextW(g_cancel.dialog, caption, 64);
@@ -59,7 +54,7 @@ TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
 
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.Loaded());
-  CommandRun run(5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0)});
+  CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0)});
   ASSERT_TRUE(run.Valid());
   run.AddRows({{L"a", L"", L""}, {L"b", L"", L""}, {L"c", L"", L""}});
   ASSERT_TRUE(run.Focus());
@@ -69,6 +64,7 @@ TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
   g_cancel.host = run.windows.Host();
   g_cancel.start = GetTickCount();
   ASSERT_NE(SetTimer(run.windows.Host(), 1, 50, PressCancel), 0u);
+  const ExpectedDialogs progressDialog;
   MessageBoxRecorder recorder;
   EXPECT_EQ(plugin.DoProcess(&record), 1);
   KillTimer(run.windows.Host(), 1);
@@ -99,7 +95,7 @@ TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
                                                    {L"b", L"<中止>", L"中止"}}));
 
   // The same load, a normal run: no cancel left over, no dialog, full sums.
-  CommandRun next(5);
+  CommandRun next(kGeneration5);
   ASSERT_TRUE(next.Valid());
   ASSERT_TRUE(next.folder.MakeFolder(L"x"));
   ASSERT_TRUE(next.folder.MakeFile(L"x\\five.bin", 5));

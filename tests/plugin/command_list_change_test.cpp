@@ -21,8 +21,9 @@
 #include "plugin/invocation_flow.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
-#include "tests/support/message_box_recorder.h"
+#include "tools/host_model/message_boxes.h"
 #include "tests/support/thread_dialogs.h"
+#include "tests/support/unexpected_windows.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
   // Sorted by size ascending, files and folders alike: rows that name no
   // item first.
-  CommandRun run(5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0),
+  CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0),
                      DwordValue("PriorityFolder", 0)});
   ASSERT_TRUE(run.Valid());
   ASSERT_TRUE(MakeTree(run.folder));
@@ -241,6 +242,7 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
     Sleep(3 * USER_TIMER_MINIMUM);  // due from the first pump on
     g_ticks = 0;
     MessageBoxRecorder recorder;
+    const ExpectedDialogs progressDialog;  // shown at the second poll
 
     const int result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
 

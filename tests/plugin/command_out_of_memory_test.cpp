@@ -14,6 +14,7 @@
 #include "plugin/invocation_flow.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
+#include "tests/support/unexpected_windows.h"
 
 namespace {
 bool g_failNextAllocation = false;
@@ -60,7 +61,7 @@ DWORD WINAPI TicksThenFail() {
 
 TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
-  CommandRun run(5);
+  CommandRun run(kGeneration5);
   ASSERT_TRUE(run.Valid());
   ASSERT_TRUE(run.folder.MakeFolder(L"t"));
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(run.folder.MakeFolder(L"t\\" + std::to_wstring(i)));
@@ -68,6 +69,7 @@ TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   ASSERT_TRUE(run.Focus());
   HostCallRecord record = run.Record();
 
+  const ExpectedDialogs progressDialog;
   const int result = RunFolderSizeCommandForHost(&record, TicksThenFail);
   g_failNextAllocation = false;
 

@@ -6,8 +6,8 @@
 
 #include "resources/texts.h"
 #include "tests/support/command_run.h"
-#include "tests/support/message_box_recorder.h"
-#include "tests/support/plugin_library.h"
+#include "tools/host_model/message_boxes.h"
+#include "tools/host_model/plugin_library.h"
 
 namespace {
 
@@ -28,29 +28,29 @@ std::vector<RefusalCase> Cases() {
     return run.Record();
   };
   return {
-      {"a host window of no generation", 0, {}, withFile, kRefuseUnknownHost, false},
-      {"generation 2 not in the detail view", 2, {DwordValue("ViewMode", 3)}, withFile,
+      {"a host window of no generation", kNoHostGeneration, {}, withFile, kRefuseUnknownHost, false},
+      {"generation 2 not in the detail view", kGeneration2, {DwordValue("ViewMode", 3)}, withFile,
        kRefuseViewGeneration2, false},
-      {"generation 4 in view 5", 4, {DwordValue("ViewMode", 5)}, withFile,
+      {"generation 4 in view 5", kGeneration4, {DwordValue("ViewMode", 5)}, withFile,
        kRefuseViewGeneration4, false},
-      {"generation 5 in view 4", 5, {DwordValue("ViewMode", 4)}, withFile,
+      {"generation 5 in view 4", kGeneration5, {DwordValue("ViewMode", 4)}, withFile,
        kRefuseViewGeneration5, false},
-      {"no size column", 5, {DwordValue("CLVCount", 1)}, withFile, kRefuseNoSizeColumn, false},
-      {"nothing selected and no focus on the whole folder", 5, {}, withFile,
+      {"no size column", kGeneration5, {DwordValue("CLVCount", 1)}, withFile, kRefuseNoSizeColumn, false},
+      {"nothing selected and no focus on the whole folder", kGeneration5, {}, withFile,
        kRefuseNothingTargeted, true},
-      {"a selection that names no item of the folder", 4, {},
+      {"a selection that names no item of the folder", kGeneration4, {},
        [](CommandRun& run) {
          run.folder.MakeFolder(L"sub");
          return run.Record({L"Sub", L"other"});  // letter case counts
        },
        kRefuseNothingTargeted, true},
-      {"the whole folder, but the folder is empty", 2, {},
+      {"the whole folder, but the folder is empty", kGeneration2, {},
        [](CommandRun& run) {
          run.Focus();
          return run.Record();
        },
        kRefuseNothingTargeted, true},
-      {"focus on a child of the whole-folder window", 5, {},
+      {"focus on a child of the whole-folder window", kGeneration5, {},
        [](CommandRun& run) {
          run.folder.MakeFolder(L"sub");
          HWND child = MakeWindow(L"STATIC", L"", run.windows.WholeFolder());
@@ -60,7 +60,7 @@ std::vector<RefusalCase> Cases() {
        kRefuseNothingTargeted, true},
       // No window has the focus and the host names no whole-folder window:
       // nothing equals nothing here.
-      {"no whole-folder window and no focus", 4, {},
+      {"no whole-folder window and no focus", kGeneration4, {},
        [](CommandRun& run) {
          run.folder.MakeFolder(L"sub");
          SetFocus(nullptr);
@@ -69,14 +69,14 @@ std::vector<RefusalCase> Cases() {
          return record;
        },
        kRefuseNothingTargeted, true},
-      {"a folder that cannot be entered", 5, {},
+      {"a folder that cannot be entered", kGeneration5, {},
        [](CommandRun& run) {
          run.folder.MakeFolder(L"sub");
          run.Focus();
          return run.RecordFor(run.FolderPathAnsi() + "\\missing");
        },
        kRefuseFolder, false},
-      {"a folder path too long to convert", 5, {},
+      {"a folder path too long to convert", kGeneration5, {},
        [](CommandRun& run) {
          run.Focus();
          return run.RecordFor("C:\\" + std::string(300, 'x'));
@@ -115,7 +115,7 @@ TEST(CommandRefusal, EachRefusalShowsItsMessageAndReturnsZero) {
 TEST(CommandRefusal, AViewRefusalDoesNotCarryOverToTheNextCall) {
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.Loaded());
-  CommandRun run(5, {DwordValue("ViewMode", 4)});
+  CommandRun run(kGeneration5, {DwordValue("ViewMode", 4)});
   ASSERT_TRUE(run.Valid());
   ASSERT_TRUE(run.folder.MakeFolder(L"sub"));
   run.AddRows({{L"sub", L"", L""}});

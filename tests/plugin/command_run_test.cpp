@@ -6,12 +6,11 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
 #include "tests/support/command_run.h"
 #include "tests/support/list_message_log.h"
-#include "tests/support/message_box_recorder.h"
-#include "tests/support/plugin_library.h"
+#include "tests/support/message_sequence.h"
+#include "tools/host_model/message_boxes.h"
+#include "tools/host_model/plugin_library.h"
 
 namespace {
 
@@ -31,6 +30,79 @@ std::wstring WithoutFinalBackslash(const std::wstring& path) {
   return path.substr(0, path.size() - 1);
 }
 
+// The list messages of each case below: per targeted folder in listing order
+// (alpha, Beta, file.txt, gamma), the search by its display name, then the
+// size cell, then the count cell when there is a count column. The rows are
+// file.txt 0, gamma 1, alpha 2, Beta 3. Nothing else is sent: no sort, the
+// host sorts by name.
+const std::vector<ListMessage> kPlainBytesSequence = {
+    {LVM_FINDITEMW, -1, -1, L"alpha"},
+    {LVM_SETITEMW, 2, 1, L"<1,536>"},
+    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
+    {LVM_FINDITEMW, -1, -1, L"Beta"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
+    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
+    {LVM_FINDITEMW, -1, -1, L"gamma"},
+    {LVM_SETITEMW, 1, 1, L"<1,234,567>"},
+    {LVM_SETITEMW, 1, 2, L"1files/0dirs"},
+};
+const std::vector<ListMessage> kBase1024TwoDecimalsSequence = {
+    {LVM_FINDITEMW, -1, -1, L"alpha"},
+    {LVM_SETITEMW, 2, 1, L"<1.50KB>"},
+    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
+    {LVM_FINDITEMW, -1, -1, L"Beta"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
+    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
+    {LVM_FINDITEMW, -1, -1, L"gamma"},
+    {LVM_SETITEMW, 1, 1, L"<1.18MB>"},
+    {LVM_SETITEMW, 1, 2, L"1files/0dirs"},
+};
+const std::vector<ListMessage> kKbOnlySequence = {
+    {LVM_FINDITEMW, -1, -1, L"alpha"},
+    {LVM_SETITEMW, 2, 1, L"<1.50KB>"},
+    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
+    {LVM_FINDITEMW, -1, -1, L"Beta"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
+    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
+    {LVM_FINDITEMW, -1, -1, L"gamma"},
+    {LVM_SETITEMW, 1, 1, L"<1205.63KB>"},
+    {LVM_SETITEMW, 1, 2, L"1files/0dirs"},
+};
+// The size goes into column 2, the counts into column 1; the size cell still
+// comes first.
+const std::vector<ListMessage> kCountColumnFirstSequence = {
+    {LVM_FINDITEMW, -1, -1, L"alpha"},
+    {LVM_SETITEMW, 2, 2, L"<2KB>"},
+    {LVM_SETITEMW, 2, 1, L"2files/1dirs"},
+    {LVM_FINDITEMW, -1, -1, L"Beta"},
+    {LVM_SETITEMW, 3, 2, L"<0>"},
+    {LVM_SETITEMW, 3, 1, L"0files/0dirs"},
+    {LVM_FINDITEMW, -1, -1, L"gamma"},
+    {LVM_SETITEMW, 1, 2, L"<1MB>"},
+    {LVM_SETITEMW, 1, 1, L"1files/0dirs"},
+};
+// The list is searched by the display names: upper case, folder mark.
+const std::vector<ListMessage> kUpperCaseFolderMarkSequence = {
+    {LVM_FINDITEMW, -1, -1, L"ALPHA\\"},
+    {LVM_SETITEMW, 2, 1, L"<2KB>"},
+    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
+    {LVM_FINDITEMW, -1, -1, L"BETA\\"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
+    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
+    {LVM_FINDITEMW, -1, -1, L"GAMMA\\"},
+    {LVM_SETITEMW, 1, 1, L"<1MB>"},
+    {LVM_SETITEMW, 1, 2, L"1files/0dirs"},
+};
+// No count column: the size cell alone.
+const std::vector<ListMessage> kNoCountColumnSequence = {
+    {LVM_FINDITEMW, -1, -1, L"ALPHA"},
+    {LVM_SETITEMW, 2, 1, L"<1,536>"},
+    {LVM_FINDITEMW, -1, -1, L"BETA"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
+    {LVM_FINDITEMW, -1, -1, L"GAMMA"},
+    {LVM_SETITEMW, 1, 1, L"<1,234,567>"},
+};
+
 struct FormatCase {
   const char* name;
   HostGeneration generation;
@@ -39,32 +111,39 @@ struct FormatCase {
   std::vector<std::wstring> labels;
   // The size and count cells of gamma, alpha and Beta afterwards.
   std::vector<std::pair<std::wstring, std::wstring>> cells;
+  const std::vector<ListMessage>& messages;
 };
 
 TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
   const std::vector<std::wstring> plainLabels = {L"file.txt", L"gamma", L"alpha", L"Beta"};
   const FormatCase cases[] = {
-      {"generation 5, plain bytes", 5, {}, plainLabels,
-       {{L"<1,234,567>", L"1files/0dirs"}, {L"<1,536>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}}},
-      {"generation 4, base 1024, two decimals", 4, {DwordValue("VIEW", 5)}, plainLabels,
-       {{L"<1.18MB>", L"1files/0dirs"}, {L"<1.50KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}}},
-      {"generation 5, KB only, two decimals", 5, {DwordValue("VIEW", 7)}, plainLabels,
-       {{L"<1205.63KB>", L"1files/0dirs"}, {L"<1.50KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}}},
-      {"generation 4, count column first, no decimals", 4,
+      {"generation 5, plain bytes", kGeneration5, {}, plainLabels,
+       {{L"<1,234,567>", L"1files/0dirs"}, {L"<1,536>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}},
+       kPlainBytesSequence},
+      {"generation 4, base 1024, two decimals", kGeneration4, {DwordValue("VIEW", 5)}, plainLabels,
+       {{L"<1.18MB>", L"1files/0dirs"}, {L"<1.50KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}},
+       kBase1024TwoDecimalsSequence},
+      {"generation 5, KB only, two decimals", kGeneration5, {DwordValue("VIEW", 7)}, plainLabels,
+       {{L"<1205.63KB>", L"1files/0dirs"}, {L"<1.50KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}},
+       kKbOnlySequence},
+      {"generation 4, count column first, no decimals", kGeneration4,
        {DwordValue("VIEW", 1), DwordValue("CLVI1", 2), DwordValue("CLVI2", 1)}, plainLabels,
        // the size goes into column 2 and the counts into column 1
-       {{L"1files/0dirs", L"<1MB>"}, {L"2files/1dirs", L"<2KB>"}, {L"0files/0dirs", L"<0>"}}},
-      {"generation 2, base 1000, no decimals, upper case, folder mark", 2,
+       {{L"1files/0dirs", L"<1MB>"}, {L"2files/1dirs", L"<2KB>"}, {L"0files/0dirs", L"<0>"}},
+       kCountColumnFirstSequence},
+      {"generation 2, base 1000, no decimals, upper case, folder mark", kGeneration2,
        {DwordValue("s_nSizeUnit", 0), DwordValue("s_bSizeUnit", 1), DwordValue("FolderMark", 1),
         DwordValue("FileListUpLow", 1)},
        {L"FILE.TXT", L"GAMMA\\", L"ALPHA\\", L"BETA\\"},
-       {{L"<1MB>", L"1files/0dirs"}, {L"<2KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}}},
+       {{L"<1MB>", L"1files/0dirs"}, {L"<2KB>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}},
+       kUpperCaseFolderMarkSequence},
       // Generation 2 stores only whether names are changed: any non-zero
       // value means upper case.
-      {"generation 2, FileListUpLow 2, no count column", 2,
+      {"generation 2, FileListUpLow 2, no count column", kGeneration2,
        {DwordValue("CLVCount", 2), DwordValue("FileListUpLow", 2)},
        {L"FILE.TXT", L"GAMMA", L"ALPHA", L"BETA"},
-       {{L"<1,234,567>", L"-"}, {L"<1,536>", L"-"}, {L"<0>", L"-"}}},
+       {{L"<1,234,567>", L"-"}, {L"<1,536>", L"-"}, {L"<0>", L"-"}},
+       kNoCountColumnSequence},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,6 +152,9 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
     CommandRun run(c.generation, c.settings);
     ASSERT_TRUE(run.Valid());
     ASSERT_TRUE(MakeTree(run.folder));
+    ASSERT_EQ(ListingOrder(run.folder.Path()),
+              (std::vector<std::wstring>{L"alpha", L"Beta", L"file.txt", L"gamma"}))
+        << "the message sequences follow this listing order";
     run.AddRows({{c.labels[0], L"10", L"-"}, {c.labels[1], L"", L"-"}, {c.labels[2], L"", L"-"},
                  {c.labels[3], L"", L"-"}});
     ASSERT_TRUE(run.Focus());
@@ -88,43 +170,11 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
                               {c.labels[1], c.cells[0].first, c.cells[0].second},
                               {c.labels[2], c.cells[1].first, c.cells[1].second},
                               {c.labels[3], c.cells[2].first, c.cells[2].second}}));
-
-    // The messages: per targeted folder in listing order, the search by its
-    // display name, then the size cell, then the count cell when there is a
-    // count column. Nothing else is sent (no sort: the host sorts by name).
-    const bool countColumn = c.cells[0].second != L"-";
-    const int sizeColumn = c.cells[0].first[0] == L'<' ? 1 : 2;
-    std::vector<ListMessage> expected;
-    for (const std::wstring& name : ListingOrder(run.folder.Path())) {
-      const auto label = std::find_if(c.labels.begin(), c.labels.end(), [&](const std::wstring& l) {
-        return CompareStringOrdinal(l.c_str(), static_cast<int>(name.size()), name.c_str(),
-                                    static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
-      });
-      ASSERT_NE(label, c.labels.end());
-      const int row = static_cast<int>(label - c.labels.begin());
-      if (row == 0) continue;  // file.txt
-      auto message = [](UINT id, int item, int subItem, const std::wstring& text) {
-        ListMessage m;
-        m.message = id;
-        m.item = item;
-        m.subItem = subItem;
-        m.text = text;
-        return m;
-      };
-      expected.push_back(message(LVM_FINDITEMW, -1, -1, *label));
-      const auto& cells = c.cells[row - 1];
-      expected.push_back(message(LVM_SETITEMW, row, sizeColumn,
-                                 sizeColumn == 1 ? cells.first : cells.second));
-      if (countColumn) {
-        expected.push_back(message(LVM_SETITEMW, row, 3 - sizeColumn,
-                                   sizeColumn == 1 ? cells.second : cells.first));
-      }
-    }
-    EXPECT_EQ(log.Messages(), expected);
+    EXPECT_TRUE(SequenceMatches(log.Messages(), c.messages));
     // The walks leave the current directory where the host's list is.
-    for (const ListMessage& m : log.Messages()) {
-      EXPECT_EQ(m.currentDirectory, WithoutFinalBackslash(run.folder.Path()))
-          << "cell written in " << ToAnsi(m.currentDirectory);
+    for (const std::wstring& directory : log.CurrentDirectories()) {
+      EXPECT_EQ(directory, WithoutFinalBackslash(run.folder.Path()))
+          << "cell written in " << ToUtf8(directory);
     }
 
     EXPECT_EQ(CurrentDirectoryPath(), WithoutFinalBackslash(run.folder.Path()));
@@ -134,7 +184,7 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
 TEST(CommandRun, SelectedPathsTargetExactlyTheNamedItems) {
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.Loaded());
-  CommandRun run(5);
+  CommandRun run(kGeneration5);
   ASSERT_TRUE(run.Valid());
   ASSERT_TRUE(MakeTree(run.folder));
   ASSERT_TRUE(run.folder.MakeFolder(L"データ"));
@@ -161,7 +211,7 @@ TEST(CommandRun, SelectedPathsTargetExactlyTheNamedItems) {
 TEST(CommandRun, TheListFindsARowWhateverItsLetterCaseAndTheFirstOneWins) {
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.Loaded());
-  CommandRun run(4);
+  CommandRun run(kGeneration4);
   ASSERT_TRUE(run.Valid());
   ASSERT_TRUE(MakeTree(run.folder));
   // The host shows "GAMMA" twice and no "gamma": the list's search ignores
@@ -177,7 +227,7 @@ TEST(CommandRun, TheListFindsARowWhateverItsLetterCaseAndTheFirstOneWins) {
 TEST(CommandRun, OnlyFilesTargetedWritesNothingAndStillSucceeds) {
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.Loaded());
-  CommandRun run(5);
+  CommandRun run(kGeneration5);
   ASSERT_TRUE(run.Valid());
   ASSERT_TRUE(MakeTree(run.folder));
   run.AddRows({{L"file.txt", L"10", L""}, {L"alpha", L"", L""}});

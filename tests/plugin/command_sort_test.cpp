@@ -8,7 +8,7 @@
 
 #include "tests/support/command_run.h"
 #include "tests/support/list_message_log.h"
-#include "tests/support/plugin_library.h"
+#include "tools/host_model/plugin_library.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(CommandSort, SortsTheListBySizeAsTheHostSorts) {
     SCOPED_TRACE(c.name);
     PluginLibrary plugin;
     ASSERT_TRUE(plugin.Loaded());
-    CommandRun run(5, c.settings);
+    CommandRun run(kGeneration5, c.settings);
     ASSERT_TRUE(run.Valid());
     ASSERT_TRUE(MakeTree(run.folder));
     for (const std::wstring& label : c.shown) run.AddRows({{label, L"", L""}});
@@ -82,10 +82,10 @@ TEST(CommandSort, NoSortMessageUnlessTheHostSortsBySize) {
     HostGeneration generation;
     std::vector<HostRegistryValue> settings;
   } cases[] = {
-      {"sorted by name", 5, {DwordValue("SortType", 0)}},
-      {"sorted by another key", 4, {DwordValue("SortType", 1)}},
+      {"sorted by name", kGeneration5, {DwordValue("SortType", 0)}},
+      {"sorted by another key", kGeneration4, {DwordValue("SortType", 1)}},
       // Generation 2 keeps no sort key: its list is never sorted again.
-      {"generation 2", 2, {DwordValue("SortType", 2)}},
+      {"generation 2", kGeneration2, {DwordValue("SortType", 2)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +107,7 @@ TEST(CommandSort, NoSortMessageUnlessTheHostSortsBySize) {
 TEST(CommandSort, OnlyFilesTargetedStillSorts) {
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.Loaded());
-  CommandRun run(5, {DwordValue("SortType", 2), DwordValue("PriorityFolder", 0)});
+  CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("PriorityFolder", 0)});
   ASSERT_TRUE(run.Valid());
   ASSERT_TRUE(MakeTree(run.folder));
   run.AddRows({{L"big.bin", L"5000", L""}, {L"small.bin", L"50", L""}});

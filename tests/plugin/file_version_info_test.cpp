@@ -8,7 +8,8 @@
 
 #include "plugin/file_version_info.h"
 #include "plugin/function_info.h"
-#include "tests/support/plugin_library.h"
+#include "tools/host_model/plugin_library.h"
+#include "tools/host_model/text_conversion.h"
 
 // Every array allocation of this program is counted, so a test can tell
 // whether LoadVersion allocated its buffer.
@@ -32,13 +33,7 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(
 namespace {
 
 // The fixture's path, narrow as the library passes it.
-std::string FixturePath(const wchar_t* name) {
-  const std::wstring wide = TestProgramFolder() + name;
-  char path[MAX_PATH];
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, path, MAX_PATH,
-                                         nullptr, nullptr);
-  return length > 0 ? std::string(path) : std::string();
-}
+std::string FixturePath(const wchar_t* name) { return ToAnsi(ProgramFolder() + name); }
 
 TEST(FileVersionInfo, ProductVersionNumberCountsEveryPartWithItsWeight) {
   const struct {

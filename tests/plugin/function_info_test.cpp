@@ -12,9 +12,9 @@
 
 #include "common/module_handle.h"
 #include "plugin/function_info.h"
-#include "tests/support/plugin_library.h"
 #include "tests/support/resource_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tools/host_model/plugin_library.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(GetFunctionInfoExport, WithoutAVersionResourceReturns0AndWritesNothing) {
   TempFolder folder;
   ASSERT_TRUE(folder.Valid());
   const std::wstring copy = folder.FullPath(L"Vardel_without_version.dll");
-  ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"Vardel.dll").c_str(), copy.c_str(), TRUE));
+  ASSERT_TRUE(CopyFileW((ProgramFolder() + L"Vardel.dll").c_str(), copy.c_str(), TRUE));
   // Takes out every resource; GetFunctionInfo needs only the version.
   HANDLE update = BeginUpdateResourceW(copy.c_str(), TRUE);
   ASSERT_NE(update, nullptr) << GetLastError();
@@ -150,7 +150,7 @@ TEST(FillFunctionInfo, WritesAllThreeOutputsOrNone) {
   ModuleHandleRestorer restorer;
   for (const FixtureCase& test : kFixtureCases) {
     SCOPED_TRACE(test.what);
-    HMODULE fixture = LoadLibraryW((TestProgramFolder() + test.fixture).c_str());
+    HMODULE fixture = LoadLibraryW((ProgramFolder() + test.fixture).c_str());
     ASSERT_NE(fixture, nullptr) << GetLastError();
     if (test.freedBeforeTheCall) FreeLibrary(fixture);
     ModuleHandle = fixture;

@@ -1,15 +1,11 @@
 // A call without a folder path is refused before anything else happens.
 #include <gtest/gtest.h>
 
-#include "tests/support/message_box_recorder.h"
-#include "tests/support/plugin_library.h"
+#include "tests/support/temp_folder.h"
+#include "tools/host_model/message_boxes.h"
+#include "tools/host_model/plugin_library.h"
 
 namespace {
-
-std::wstring CurrentDirectory() {
-  wchar_t path[MAX_PATH];
-  return std::wstring(path, GetCurrentDirectoryW(MAX_PATH, path));
-}
 
 TEST(RefusalBeforeDetection, NullOrEmptyFolderPathIsRefusedWithTheFolderMessage) {
   PluginLibrary plugin;
@@ -17,7 +13,7 @@ TEST(RefusalBeforeDetection, NullOrEmptyFolderPathIsRefusedWithTheFolderMessage)
   HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                               nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(host, nullptr);
-  const std::wstring before = CurrentDirectory();
+  const std::wstring before = CurrentDirectoryPath();
 
   for (const char* folderPath : {static_cast<const char*>(nullptr), ""}) {
     SCOPED_TRACE(folderPath ? "empty folder path" : "null folder path");
@@ -29,7 +25,7 @@ TEST(RefusalBeforeDetection, NullOrEmptyFolderPathIsRefusedWithTheFolderMessage)
     EXPECT_EQ(recorder.Boxes()[0].caption, L"フォルダサイズの計算");
     EXPECT_EQ(recorder.Boxes()[0].style, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_EQ(recorder.Boxes()[0].owner, host);
-    EXPECT_EQ(CurrentDirectory(), before);
+    EXPECT_EQ(CurrentDirectoryPath(), before);
   }
   DestroyWindow(host);
 }

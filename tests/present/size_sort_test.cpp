@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "present/size_sort.h"
-#include "tests/support/report_list.h"
 #include "tests/support/size_compare_per_call.h"
+#include "tools/host_model/report_list.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ EntryTable MixedEntries() {
   };
 }
 
-constexpr LPARAM ParamWithoutRow = 99999;
+constexpr LPARAM kParamWithoutRow = 99999;
 
 std::vector<ListRow> MixedRows() {
   return {
@@ -91,7 +91,7 @@ struct Setting {
   bool ascending;
   bool priorityFolder;
 };
-const Setting AllSettings[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+const Setting kAllSettings[] = {{true, false}, {false, false}, {true, true}, {false, true}};
 
 std::string Describe(const Setting& setting) {
   return std::string(setting.ascending ? "ascending" : "descending") +
@@ -108,7 +108,7 @@ TEST(SizeSort, ResolvesEachLParamToTheEntryOfItsFirstRowsLabel) {
   ASSERT_NE(list.List(), nullptr);
   ASSERT_TRUE(list.InsertRows(MixedRows()));
   const EntryTable entries = MixedEntries();
-  SortContext context = MakeContext(list.List(), entries, AllSettings[0]);
+  SortContext context = MakeContext(list.List(), entries, kAllSettings[0]);
   ResolveRowEntries(context);
 
   struct Expected {
@@ -128,7 +128,7 @@ TEST(SizeSort, ResolvesEachLParamToTheEntryOfItsFirstRowsLabel) {
     ASSERT_NE(found, context.entryByParam.end());
     EXPECT_EQ(found->second, expected.entry);
   }
-  EXPECT_EQ(context.entryByParam.count(ParamWithoutRow), 0u);
+  EXPECT_EQ(context.entryByParam.count(kParamWithoutRow), 0u);
 }
 
 // The decision table, rule by rule, in both directions.
@@ -148,9 +148,9 @@ TEST(SizeSort, ComparatorFollowsTheDecisionTable) {
   };
   const Case cases[] = {
       {"both missing", 12, 11, false, 1, -1},
-      {"both missing, one without a row", 12, ParamWithoutRow, true, 1, -1},
+      {"both missing, one without a row", 12, kParamWithoutRow, true, 1, -1},
       {"first missing", 12, 1, false, -1, 1},
-      {"first without a row", ParamWithoutRow, 7, true, -1, 1},
+      {"first without a row", kParamWithoutRow, 7, true, -1, 1},
       {"second missing", 3, 9, false, 1, -1},
       {"second missing, priorityFolder", 6, 12, true, 1, -1},
       {"priorityFolder, file and folder", 7, 1, true, 0, 0},
@@ -190,10 +190,10 @@ TEST(SizeSort, ComparatorAgreesWithPerCallLookupOnEveryPair) {
   ASSERT_NE(list.List(), nullptr);
   ASSERT_TRUE(list.InsertRows(MixedRows()));
   const EntryTable entries = MixedEntries();
-  std::vector<LPARAM> params{ParamWithoutRow};
+  std::vector<LPARAM> params{kParamWithoutRow};
   for (LPARAM param = 1; param <= 14; ++param) params.push_back(param);
 
-  for (const Setting& setting : AllSettings) {
+  for (const Setting& setting : kAllSettings) {
     SCOPED_TRACE(Describe(setting));
     SortContext context = MakeContext(list.List(), entries, setting);
     ResolveRowEntries(context);
@@ -281,7 +281,7 @@ TEST(SizeSort, WholeSortMatchesThePerCallComparator) {
 
   ReportList list;
   ASSERT_NE(list.List(), nullptr);
-  for (const Setting& setting : AllSettings) {
+  for (const Setting& setting : kAllSettings) {
     SCOPED_TRACE(Describe(setting));
     list.Clear();
     ASSERT_TRUE(list.InsertRows(RowsLabelled(labels)));

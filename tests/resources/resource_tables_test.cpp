@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/plugin_library.h"
 #include "tests/support/resource_bytes.h"
+#include "tools/host_model/plugin_library.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string PrintBuild(const testing::TestParamInfo<Build>& info) { return info.
 class BuiltResources : public testing::TestWithParam<Build> {
  protected:
   void SetUp() override {
-    std::wstring path = TestProgramFolder() + L"Vardel.dll";
+    std::wstring path = ProgramFolder() + L"Vardel.dll";
     if (GetParam().i686) {
       // A Windows path; under Wine the build's own path on drive Z:.
       const wchar_t* configured = _wgetenv(L"VARDEL_I686_DLL");

@@ -17,6 +17,7 @@
 #include "sizing/folder_walker.h"
 #include "sizing/progress.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unexpected_windows.h"
 
 namespace {
 
@@ -339,6 +340,7 @@ TEST_F(FolderWalkerTest, ACancelEndsTheWalkAtOnce) {
 
   // 600 ms per poll: the third poll shows the dialog, the next one after it
   // pumps the cancel posted just before.
+  const ExpectedDialogs progressDialog;
   DWORD tick = 0;
   bool cancelPosted = false;
   int lastPollWithDialog = 0;

@@ -12,7 +12,8 @@
 #include "common/module_handle.h"
 #include "resources/resource.h"
 #include "sizing/progress.h"
-#include "tests/support/message_box_recorder.h"
+#include "tests/support/unexpected_windows.h"
+#include "tools/host_model/message_boxes.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ class ProgressTest : public testing::Test {
   }
 
   HWND host_ = nullptr;
+  const ExpectedDialogs progressDialogs_;  // every test here may show the dialog
   std::unique_ptr<RunProgress> progress_;
 };
 

@@ -1,17 +1,8 @@
 #include "tests/support/command_run.h"
 
-#include <commctrl.h>
+#include <gtest/gtest.h>
 
-#include "plugin/host_call_record.h"
-
-std::string ToAnsi(const std::wstring& text) {
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &ansi[0], length, nullptr, nullptr);
-  ansi.pop_back();
-  return ansi;
-}
+#include "tools/host_model/host_list.h"
 
 std::vector<HostRegistryValue> DefaultHostSettings(HostGeneration generation) {
   std::vector<HostRegistryValue> values = {
@@ -39,41 +30,27 @@ std::vector<HostRegistryValue> DefaultHostSettings(HostGeneration generation) {
 CommandRun::CommandRun(HostGeneration generation,
                        const std::vector<HostRegistryValue>& settings)
     : windows(generation), registry(generation) {
-  registry.Write(DefaultHostSettings(generation));
-  if (!settings.empty()) registry.Write(settings);
+  // A generation without a key (a window of no host) has no settings to write.
+  settingsWritten_ = !registry.KeyPath() || (registry.Write(DefaultHostSettings(generation)) &&
+                                             (settings.empty() || registry.Write(settings)));
   const wchar_t* titles[] = {L"名前", L"サイズ", L"内容"};
-  for (int i = 0; i < 3; ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.cx = 150;
-    column.pszText = const_cast<wchar_t*>(titles[i]);
-    column.iSubItem = i;
-    SendMessageW(windows.List(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+  for (int column = 0; column < 3; ++column) {
+    InsertListColumn(windows.List(), column, titles[column], 150);
   }
   const std::wstring path = folder.Path();
   folderPathAnsi_ = ToAnsi(path.substr(0, path.size() - 1));
 }
 
 bool CommandRun::Valid() const {
-  return windows.Valid() && registry.Valid() && folder.Valid() && !folderPathAnsi_.empty();
+  return windows.Valid() && registry.Valid() && settingsWritten_ && folder.Valid() &&
+         !folderPathAnsi_.empty();
 }
 
 void CommandRun::AddRows(const std::vector<ListRowCells>& rows) {
   HWND list = windows.List();
   for (const ListRowCells& row : rows) {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = const_cast<wchar_t*>(row[0].c_str());
-    item.lParam = nextParam_++;
-    const int index =
-        static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    for (int column = 1; column < 3; ++column) {
-      LVITEMW cell{};
-      cell.iSubItem = column;
-      cell.pszText = const_cast<wchar_t*>(row[column].c_str());
-      SendMessageW(list, LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&cell));
-    }
+    const int index = AppendListRow(list, row[0], nextParam_++);
+    for (int column = 1; column < 3; ++column) SetListCellText(list, index, column, row[column]);
   }
 }
 
@@ -83,32 +60,25 @@ HostCallRecord CommandRun::Record(const std::vector<std::wstring>& selectedNames
 
 HostCallRecord CommandRun::RecordFor(const std::string& folderPathAnsi,
                                      const std::vector<std::wstring>& selectedNames) {
-  recordFolderPath_ = folderPathAnsi;
-  slots_.assign(selectedNames.size() * kSelectedPathSlotBytes, '\0');
-  for (size_t i = 0; i < selectedNames.size(); ++i) {
-    const std::string path = ToAnsi(folder.Path() + selectedNames[i]);
-    path.copy(&slots_[i * kSelectedPathSlotBytes], kSelectedPathSlotBytes - 1);
+  std::vector<std::string> selectedPaths;
+  for (const std::wstring& name : selectedNames) {
+    selectedPaths.push_back(ToAnsi(folder.Path() + name));
   }
-  return HostCallRecord{windows.Host(), windows.WholeFolder(), windows.List(),
-                        slots_.empty() ? nullptr : slots_.data(),
-                        static_cast<std::int32_t>(selectedNames.size()), recordFolderPath_.c_str()};
+  if (!call_.Set(windows.Host(), windows.WholeFolder(), windows.List(), folderPathAnsi,
+                 selectedPaths)) {
+    ADD_FAILURE() << "CommandRun: a selected path does not fit its slot";
+    call_.Set(windows.Host(), windows.WholeFolder(), windows.List(), folderPathAnsi, {});
+  }
+  return call_.Record();
 }
 
 std::vector<ListRowCells> CommandRun::Rows() const {
   std::vector<ListRowCells> rows;
   HWND list = windows.List();
-  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const int count = ListRowCount(list);
   for (int row = 0; row < count; ++row) {
     ListRowCells cells;
-    for (int column = 0; column < 3; ++column) {
-      wchar_t text[1024] = {};
-      LVITEMW item{};
-      item.iSubItem = column;
-      item.pszText = text;
-      item.cchTextMax = 1024;
-      SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-      cells[column] = text;
-    }
+    for (int column = 0; column < 3; ++column) cells[column] = ListCellText(list, row, column);
     rows.push_back(cells);
   }
   return rows;

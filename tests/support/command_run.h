@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "plugin/host_call_record.h"
-#include "tests/support/host_registry_fixture.h"
-#include "tests/support/host_windows_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tools/host_model/host_call.h"
+#include "tools/host_model/host_settings_key.h"
+#include "tools/host_model/host_windows.h"
+#include "tools/host_model/text_conversion.h"
 
 // The settings a host of the generation keeps for a list of name (column 0),
 // size (1) and count (2), in the detail view the generation needs, sizes as
@@ -29,10 +31,11 @@ class CommandRun {
   explicit CommandRun(HostGeneration generation,
                       const std::vector<HostRegistryValue>& settings = {});
 
+  // False when any of it could not be made, a setting not written included.
   bool Valid() const;
 
-  HostWindowsFixture windows;
-  HostRegistryFixture registry;
+  HostWindows windows;
+  HostSettingsKey registry;
   TempFolder folder;
 
   // Appends rows as the host shows them: label and size cell, lParam 1, 2, ...
@@ -41,7 +44,8 @@ class CommandRun {
 
   // The record of a call on the folder: the given item names of the folder
   // as selected paths (ANSI), the folder's path without its final backslash.
-  // The record points into this object and holds until the next record.
+  // The record points into this object and holds until the next record. A
+  // path too long for its slot fails the test and leaves the slots empty.
   HostCallRecord Record(const std::vector<std::wstring>& selectedNames = {});
   // The same with the folder path given as it is.
   HostCallRecord RecordFor(const std::string& folderPathAnsi,
@@ -58,11 +62,8 @@ class CommandRun {
   std::string FolderPathAnsi() const;
 
  private:
-  std::vector<char> slots_;
-  std::string folderPathAnsi_;    // the folder's own path
-  std::string recordFolderPath_;  // the path in the last record made
+  bool settingsWritten_ = false;
+  HostCall call_;
+  std::string folderPathAnsi_;  // the folder's own path
   LPARAM nextParam_ = 1;
 };
-
-// Wide text in the system's ANSI code page, and back.
-std::string ToAnsi(const std::wstring& text);

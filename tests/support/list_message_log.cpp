@@ -4,26 +4,12 @@
 
 #include <ostream>
 
+#include "tests/support/temp_folder.h"
+#include "tools/host_model/text_conversion.h"
+
 namespace {
 
 const wchar_t kLogProp[] = L"VardelTestListMessageLog";
-
-std::wstring CurrentDirectory() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryW(MAX_PATH, path);
-  return length < MAX_PATH ? std::wstring(path, length) : std::wstring();
-}
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length > 1) {
-    out.resize(static_cast<size_t>(length));
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], length, nullptr, nullptr);
-    out.pop_back();
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -79,13 +65,15 @@ LRESULT CALLBACK ListMessageLog::Procedure(HWND window, UINT message, WPARAM wPa
       keep = false;
   }
   if (keep && log) {
-    logged.currentDirectory = CurrentDirectory();
     log->messages_.push_back(logged);
+    log->directories_.push_back(CurrentDirectoryPath());
   }
   return CallWindowProcW(log ? log->original_ : DefWindowProcW, window, message, wParam, lParam);
 }
 
-std::string ListMessageName(UINT message) {
+namespace {
+
+const char* ListMessageName(UINT message) {
   switch (message) {
     case LVM_FINDITEMW: return "LVM_FINDITEMW";
     case LVM_FINDITEMA: return "LVM_FINDITEMA";
@@ -95,11 +83,25 @@ std::string ListMessageName(UINT message) {
     case LVM_SETITEMTEXTA: return "LVM_SETITEMTEXTA";
     case LVM_SORTITEMS: return "LVM_SORTITEMS";
     case LVM_SORTITEMSEX: return "LVM_SORTITEMSEX";
-    default: return "message " + std::to_string(message);
+    default: return nullptr;
   }
 }
 
-void PrintTo(const ListMessage& message, std::ostream* out) {
-  *out << ListMessageName(message.message) << "(item " << message.item << ", sub-item "
-       << message.subItem << ", \"" << Narrow(message.text) << "\")";
+}  // namespace
+
+std::string Describe(const ListMessage& message) {
+  const char* name = ListMessageName(message.message);
+  std::string text = name ? name : "message " + std::to_string(message.message);
+  switch (message.message) {
+    case LVM_FINDITEMW:
+      return text + "(" + std::to_string(message.item) + ", \"" + ToUtf8(message.text) + "\")";
+    case LVM_SETITEMW:
+    case LVM_SETITEMTEXTW:
+      return text + "(" + std::to_string(message.item) + ", " + std::to_string(message.subItem) +
+             ", \"" + ToUtf8(message.text) + "\")";
+    default:
+      return text;
+  }
 }
+
+void PrintTo(const ListMessage& message, std::ostream* out) { *out << Describe(message); }

@@ -1,6 +1,8 @@
 // Records the list-view messages that a list control receives, the way
 // Wine's own list-view tests do: the control is subclassed, and each message
 // of interest is logged with what it carried before the control handles it.
+// Compare a log with a literal table through SequenceMatches
+// (tests/support/message_sequence.h).
 #pragma once
 
 #include <windows.h>
@@ -13,7 +15,6 @@ struct ListMessage {
   int item = -1;         // LVM_SETITEMW: iItem; LVM_FINDITEMW: the start
   int subItem = -1;      // LVM_SETITEMW: iSubItem
   std::wstring text;     // LVM_SETITEMW: the text; LVM_FINDITEMW: the name sought
-  std::wstring currentDirectory;  // the process's current directory at that moment
 
   bool operator==(const ListMessage& other) const {
     return message == other.message && item == other.item && subItem == other.subItem &&
@@ -31,6 +32,8 @@ class ListMessageLog {
   ListMessageLog& operator=(const ListMessageLog&) = delete;
 
   const std::vector<ListMessage>& Messages() const { return messages_; }
+  // The process's current directory when each message came, in the same order.
+  const std::vector<std::wstring>& CurrentDirectories() const { return directories_; }
   // The messages of one kind, in order.
   std::vector<ListMessage> Only(UINT message) const;
 
@@ -39,8 +42,11 @@ class ListMessageLog {
   HWND list_;
   WNDPROC original_ = nullptr;
   std::vector<ListMessage> messages_;
+  std::vector<std::wstring> directories_;
 };
 
-// Readable names for test output.
-std::string ListMessageName(UINT message);
+// The message as one line of test output (UTF-8): its name, then what it
+// carried ("LVM_SETITEMW(2, 1, \"<1,536>\")"; LVM_FINDITEMW: the start and the
+// name sought).
+std::string Describe(const ListMessage& message);
 void PrintTo(const ListMessage& message, std::ostream* out);

@@ -7,38 +7,17 @@
 #include <memory>
 #include <vector>
 
+#include "common/handles.h"
+#include "tools/host_model/text_conversion.h"
+
 namespace {
-
-struct FileCloser {
-  void operator()(HANDLE handle) const noexcept {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-};
-using FileHandle = std::unique_ptr<void, FileCloser>;
-
-struct SearchCloser {
-  void operator()(HANDLE handle) const noexcept {
-    if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
-  }
-};
-using SearchHandle = std::unique_ptr<void, SearchCloser>;
 
 // Files up to this size are written; larger ones are made sparse.
 constexpr std::uint64_t kLargestWrittenFile = 1 << 20;
 
-std::string Narrow(const std::wstring& text) {
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 1) return std::string();
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &narrow[0], length, nullptr, nullptr);
-  narrow.resize(static_cast<size_t>(length - 1));
-  return narrow;
-}
-
 bool Fail(const char* what, const std::wstring& path) {
   const DWORD error = GetLastError();
-  ADD_FAILURE() << "TempFolder: " << what << " failed for \"" << Narrow(path)
+  ADD_FAILURE() << "TempFolder: " << what << " failed for \"" << ToUtf8(path)
                 << "\" (error " << error << ")";
   return false;
 }
@@ -58,8 +37,8 @@ bool RemoveItem(const std::wstring& fullPath) {
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(path.c_str()) != 0;
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     WIN32_FIND_DATAW data;
-    SearchHandle search(FindFirstFileW((path + L"\\*").c_str(), &data));
-    if (search.get() != INVALID_HANDLE_VALUE) {
+    const FindHandle search(FindFirstFileW((path + L"\\*").c_str(), &data));
+    if (IsValidFind(search)) {
       bool removed = true;
       do {
         const std::wstring name = data.cFileName;
@@ -171,12 +150,11 @@ std::vector<std::wstring> ListingOrder(std::wstring folder) {
   if (folder.empty() || folder.back() != L'\\') folder += L'\\';
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  const FindHandle find(FindFirstFileW((folder + L"*").c_str(), &data));
+  if (!IsValidFind(find)) return names;
   do {
     const std::wstring name = data.cFileName;
     if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &data));
   return names;
 }

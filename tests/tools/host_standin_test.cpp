@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/plugin_library.h"
 #include "tests/support/temp_folder.h"
+#include "tools/host_model/plugin_library.h"
+#include "tools/host_model/text_conversion.h"
 
 namespace {
 
@@ -17,26 +18,6 @@ struct StandinRun {
   DWORD exitCode = 0;
   std::wstring output;  // standard output and standard error, as printed
 };
-
-std::wstring FromUtf8(const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(),
-                                         static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring text(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0],
-                      length);
-  return text;
-}
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], length,
-                      nullptr, nullptr);
-  return bytes;
-}
 
 // The argument in quotes, as CommandLineToArgvW reads it back: backslashes
 // before a quote are doubled (the arguments here hold no quotes).
@@ -49,7 +30,7 @@ std::wstring Quoted(const std::wstring& argument) {
 // Runs host_standin.exe from this program's folder with the arguments and
 // collects everything it prints until it ends.
 bool RunStandin(const std::vector<std::wstring>& arguments, StandinRun* run) {
-  std::wstring commandLine = Quoted(TestProgramFolder() + L"host_standin.exe");
+  std::wstring commandLine = Quoted(ProgramFolder() + L"host_standin.exe");
   for (const std::wstring& argument : arguments) commandLine += L" " + Quoted(argument);
 
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/handles.h"
+
 namespace {
 
 std::wstring WithThousandsSeparators(const std::wstring& digits) {
@@ -20,8 +22,9 @@ bool NameBefore(const HostRow& a, const HostRow& b) {
          CSTR_LESS_THAN;
 }
 
-}  // namespace
-
+// The name as the host's list writes it: with letterCase 1 the letters a-z
+// become capitals, with 2 the letters A-Z small ones (no other character
+// changes), and a folder gets a trailing backslash when folderMark is set.
 std::wstring HostLabel(const std::wstring& fileName, bool isFolder, int letterCase,
                        bool folderMark) {
   std::wstring label = fileName;
@@ -33,6 +36,8 @@ std::wstring HostLabel(const std::wstring& fileName, bool isFolder, int letterCa
   return label;
 }
 
+// A file's size as the host writes it with the chosen size format: plain
+// bytes with thousands separators, or scaled by the unit with its suffix.
 std::wstring HostFileSizeText(std::uint64_t size, const StandinOptions& options) {
   if (options.sizeUnit == 0) return WithThousandsSeparators(std::to_wstring(size));
   static const wchar_t* const kSuffixes[] = {L"", L"KB", L"MB", L"GB", L"TB", L"PB", L"EB"};
@@ -52,14 +57,16 @@ std::wstring HostFileSizeText(std::uint64_t size, const StandinOptions& options)
   return text;
 }
 
+}  // namespace
+
 bool ListHostRows(const std::wstring& folder, const StandinOptions& options,
                   std::vector<HostRow>* rows) {
   std::wstring pattern = folder;
   if (pattern.empty() || pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW found;
-  HANDLE find = ::FindFirstFileW(pattern.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return false;
+  const FindHandle find(::FindFirstFileW(pattern.c_str(), &found));
+  if (!IsValidFind(find)) return false;
   rows->clear();
   do {
     const std::wstring name = found.cFileName;
@@ -73,8 +80,7 @@ bool ListHostRows(const std::wstring& folder, const StandinOptions& options,
       row.sizeText = HostFileSizeText(row.size, options);
     }
     rows->push_back(row);
-  } while (::FindNextFileW(find, &found));
-  ::FindClose(find);
+  } while (::FindNextFileW(find.get(), &found));
 
   std::stable_sort(rows->begin(), rows->end(), [&](const HostRow& a, const HostRow& b) {
     if (options.foldersFirst && a.isFolder != b.isFolder) return a.isFolder;

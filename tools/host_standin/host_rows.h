@@ -19,19 +19,10 @@ struct HostRow {
   LPARAM param = 0;        // unique per row
 };
 
-// The name as the host's list writes it: with letterCase 1 the letters a-z
-// become capitals, with 2 the letters A-Z small ones (no other character
-// changes), and a folder gets a trailing backslash when folderMark is set.
-std::wstring HostLabel(const std::wstring& fileName, bool isFolder, int letterCase,
-                       bool folderMark);
-
-// A file's size as the host writes it with the chosen size format: plain
-// bytes with thousands separators, or scaled by the unit with its suffix.
-std::wstring HostFileSizeText(std::uint64_t size, const StandinOptions& options);
-
 // Lists the folder (full path, with or without a final backslash) into rows
-// ordered as the host orders them: folders first when foldersFirst is set,
-// then by name, or by file size when sorting by size, in the chosen order.
-// Returns false when the folder cannot be listed.
+// labelled and with file sizes written as the host writes them, ordered as
+// the host orders them: folders first when foldersFirst is set, then by
+// name, or by file size when sorting by size, in the chosen order. Returns
+// false when the folder cannot be listed.
 bool ListHostRows(const std::wstring& folder, const StandinOptions& options,
                   std::vector<HostRow>* rows);

@@ -1,5 +1,5 @@
-// The host's windows: the top-level window that tells the plug-in the host
-// generation, the whole-folder window and the report-view file list.
+// The stand-in's host window: the host model's windows of the generation,
+// titled for the folder, with the list's columns, rows and selection.
 #pragma once
 
 #include <windows.h>
@@ -7,17 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/host_model/host_windows.h"
 #include "tools/host_standin/host_rows.h"
-
-struct HostWindows {
-  HWND top = nullptr;          // the host's main window; owner of the plug-in's boxes
-  HWND wholeFolder = nullptr;  // while it has the focus, the command takes the whole folder
-  HWND list = nullptr;         // SysListView32 in report view
-};
-
-// The class name of the generation's main window: the host's identifier in
-// generations 4 and 5, an ordinary name in generation 2.
-std::wstring HostWindowClassName(int generation);
 
 // The list columns: the name first, then one per column code.
 struct ListColumns {
@@ -27,12 +18,14 @@ struct ListColumns {
 };
 ListColumns MakeListColumns(const std::vector<int>& codes);
 
-// Creates and shows the windows on the calling thread for the generation (in
-// generation 2 with a hidden descendant that carries the host's caption),
-// with the folder's path in the whole-folder window. Returns false when a
-// window cannot be made; what was made is destroyed with the top window.
-bool CreateHostWindows(int generation, const std::wstring& folder, const ListColumns& columns,
-                       HostWindows* windows);
+// The title of the host window for the generation and the folder.
+std::wstring HostWindowTitle(int generation, const std::wstring& folder);
+
+// Puts the folder's path into the whole-folder line, gives the list its
+// columns with their headers, and shows the window. Returns false when the
+// list refuses a column.
+bool ShowHostWindow(const HostWindows& windows, const std::wstring& folder,
+                    const ListColumns& columns);
 
 // Inserts the rows in order: the label in column 0, a file's size text in
 // the size column, the row's lParam. Repaints once, after the last row.

@@ -1,25 +1,11 @@
 #include "tools/host_standin/list_printer.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
+#include "tools/host_model/host_list.h"
 #include "tools/host_standin/console_output.h"
 
 namespace {
-
-constexpr int kCellChars = 1024;
-
-std::wstring CellText(HWND list, int row, int column) {
-  if (column < 0) return std::wstring();
-  wchar_t buffer[kCellChars] = {};
-  LVITEMW item = {};
-  item.iSubItem = column;
-  item.pszText = buffer;
-  item.cchTextMax = kCellChars;
-  ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-  return buffer;
-}
 
 std::wstring PadTo(const std::wstring& text, int width) {
   return text + std::wstring(static_cast<size_t>(std::max(0, width - DisplayWidth(text))), L' ');
@@ -29,10 +15,10 @@ std::wstring PadTo(const std::wstring& text, int width) {
 
 std::vector<PrintedRow> ReadHostList(HWND list, const ListColumns& columns) {
   std::vector<PrintedRow> rows;
-  const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const int count = ListRowCount(list);
   for (int row = 0; row < count; ++row) {
-    rows.push_back({CellText(list, row, 0), CellText(list, row, columns.sizeColumn),
-                    CellText(list, row, columns.countColumn)});
+    rows.push_back({ListCellText(list, row, 0), ListCellText(list, row, columns.sizeColumn),
+                    ListCellText(list, row, columns.countColumn)});
   }
   return rows;
 }

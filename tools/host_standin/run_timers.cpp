@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/host_model/progress_dialog_finder.h"
 #include "tools/host_standin/console_output.h"
 #include "tools/host_standin/window_screenshot.h"
 
@@ -11,29 +12,9 @@ constexpr UINT_PTR kCancelTimer = 1;
 constexpr UINT_PTR kDialogShotTimer = 2;
 constexpr UINT kRetryMs = 50;
 
-const wchar_t kProgressCaption[] = L"フォルダサイズ計算中";
-
 std::wstring g_dialogShotPath;
 bool g_cancelPressed = false;
 bool g_dialogShot = false;
-
-struct DialogSearch {
-  HWND owner;
-  HWND found;
-};
-
-BOOL CALLBACK MatchProgressDialog(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<DialogSearch*>(lParam);
-  wchar_t className[16];
-  wchar_t caption[64];
-  if (::GetClassNameW(window, className, 16) && lstrcmpW(className, L"#32770") == 0 &&
-      ::GetWindow(window, GW_OWNER) == search->owner && ::IsWindowVisible(window) &&
-      ::GetWindowTextW(window, caption, 64) && lstrcmpW(caption, kProgressCaption) == 0) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 void CALLBACK PressCancel(HWND host, UINT, UINT_PTR, DWORD) {
   HWND dialog = FindProgressDialog(host);
@@ -63,13 +44,6 @@ void CALLBACK ShootDialog(HWND host, UINT, UINT_PTR, DWORD) {
 }
 
 }  // namespace
-
-HWND FindProgressDialog(HWND host) {
-  DialogSearch search = {host, nullptr};
-  ::EnumThreadWindows(::GetCurrentThreadId(), MatchProgressDialog,
-                      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 void StartRunTimers(HWND host, const StandinOptions& options) {
   g_cancelPressed = false;

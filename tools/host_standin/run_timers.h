@@ -7,11 +7,6 @@
 
 #include "tools/host_standin/standin_options.h"
 
-// The plug-in's progress dialog: a visible top-level dialog of the calling
-// thread, owned by host, with the caption "フォルダサイズ計算中". Null when
-// there is none.
-HWND FindProgressDialog(HWND host);
-
 // Sets the timers that the options ask for: the press of the dialog's cancel
 // button after cancelAfterMs, and the dialog's screenshot after
 // dialogScreenshotAfterMs. A timer that finds no dialog looks again every

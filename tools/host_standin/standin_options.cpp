@@ -44,7 +44,10 @@ bool ParseColumns(const std::wstring& text, std::vector<int>* codes) {
 // Applies one option that takes a value. Returns false when the value is bad.
 bool ApplyValue(const std::wstring& name, const std::wstring& value, StandinOptions* o) {
   if (name == L"--generation") {
-    return ParseInt(value, 2, 5, &o->generation) && o->generation != 3;
+    int generation = 0;
+    if (!ParseInt(value, 2, 5, &generation) || generation == 3) return false;
+    o->generation = static_cast<HostGeneration>(generation);
+    return true;
   }
   if (name == L"--view") return ParseInt(value, 0, 1000, &o->view);
   if (name == L"--columns") return ParseColumns(value, &o->columnCodes);
@@ -125,9 +128,10 @@ bool ApplyFlag(const std::wstring& name, StandinOptions* o) {
   return true;
 }
 
-}  // namespace
-
+// The view that the generation's list must be in: 5 for generation 5, else 4.
 int NeededView(int generation) { return generation == 5 ? 5 : 4; }
+
+}  // namespace
 
 bool ParseStandinOptions(const std::vector<std::wstring>& arguments, StandinOptions* options,
                          std::wstring* error) {

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "host/host_generation.h"
+
 // Column codes as the host stores them in CLVI<n>.
 inline constexpr int kColumnCodeSize = 1;
 inline constexpr int kColumnCodeCount = 2;
+inline constexpr int kColumnCodeItems = 6;
 
 struct StandinOptions {
-  int generation = 5;             // 2, 4 or 5
+  HostGeneration generation = kGeneration5;
   int view = -1;                  // ViewMode to store; -1: the view the generation needs
   std::vector<int> columnCodes = {kColumnCodeSize, kColumnCodeCount};  // list columns 1, 2, ...
   int sizeUnit = 1024;            // 0: plain bytes; 1024 or 1000: scaled, with a unit
@@ -30,9 +33,6 @@ struct StandinOptions {
   std::wstring folder;            // the folder the host's list shows
   bool help = false;
 };
-
-// The view that the generation's list must be in: 5 for generation 5, else 4.
-int NeededView(int generation);
 
 // Parses the arguments after the program name. Returns false and describes
 // the fault in *error for an unknown option, a missing or malformed value, a

@@ -2,48 +2,29 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "plugin/host_call_record.h"
+#include "tools/host_model/host_call.h"
+#include "tools/host_model/host_settings_key.h"
+#include "tools/host_model/host_windows.h"
+#include "tools/host_model/message_boxes.h"
+#include "tools/host_model/plugin_library.h"
+#include "tools/host_model/text_conversion.h"
 #include "tools/host_standin/console_output.h"
-#include "tools/host_standin/host_call.h"
-#include "tools/host_standin/host_registry.h"
 #include "tools/host_standin/host_rows.h"
 #include "tools/host_standin/host_window.h"
 #include "tools/host_standin/list_printer.h"
-#include "tools/host_standin/message_boxes.h"
 #include "tools/host_standin/run_timers.h"
+#include "tools/host_standin/stored_host_settings.h"
 #include "tools/host_standin/window_screenshot.h"
 
 namespace {
 
-using GetFunctionInfoFunction = int(WINAPI*)(char*, char*, WORD*);
-using DoProcessFunction = int(WINAPI*)(HostCallRecord*);
-
-struct LibraryFreer {
-  void operator()(HMODULE module) const noexcept { ::FreeLibrary(module); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryFreer>;
-
-struct WindowDestroyer {
-  void operator()(HWND window) const noexcept { ::DestroyWindow(window); }
-};
-using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
-
 int Fail(const std::wstring& message) {
   PrintError(L"host_standin: " + message + L"\n");
   return kExitNoRun;
-}
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::wstring();
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
 // The full path of a file or folder; empty when it does not fit MAX_PATH.
@@ -66,14 +47,7 @@ std::wstring FullFolderPath(const std::wstring& folder) {
 }
 
 // Shift-JIS bytes, as the plug-in hands them over, as a wide text.
-std::wstring FromShiftJis(const char* text) {
-  const int length = ::MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
-  if (length <= 1) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  ::MultiByteToWideChar(932, 0, text, -1, &wide[0], length);
-  wide.resize(static_cast<size_t>(length - 1));
-  return wide;
-}
+std::wstring FromShiftJis(const char* text) { return FromCodePage(text, 932); }
 
 void PrintFunctionInfo(GetFunctionInfoFunction getFunctionInfo) {
   char information[256] = {};
@@ -95,17 +69,59 @@ void PrintFunctionInfo(GetFunctionInfoFunction getFunctionInfo) {
 // Puts the keyboard focus where the host has it for the chosen targets.
 bool SetTargets(const HostWindows& windows, const std::vector<HostRow>& rows,
                 const std::vector<std::wstring>& selection) {
-  ::SetForegroundWindow(windows.top);
+  ::SetForegroundWindow(windows.Host());
   if (selection.empty()) {
-    ::SetFocus(windows.wholeFolder);
-    return ::GetFocus() == windows.wholeFolder;
+    ::SetFocus(windows.WholeFolder());
+    return ::GetFocus() == windows.WholeFolder();
   }
-  const int selected = SelectRowsByName(windows.list, rows, selection);
+  const int selected = SelectRowsByName(windows.List(), rows, selection);
   if (selected < static_cast<int>(selection.size())) {
     PrintError(L"host_standin: not every selected name is an item of the folder "
                L"(letter case counts); the plug-in gets the paths all the same\n");
   }
-  return ::GetFocus() == windows.list;
+  return ::GetFocus() == windows.List();
+}
+
+// Sets the call on the folder (a full path) with the full paths of the
+// selected items. Returns false with a description in *error when a path has
+// no exact ANSI form or does not fit its 260 bytes with the terminator.
+bool SetHostCall(const HostWindows& windows, const std::wstring& folder,
+                 const std::vector<std::wstring>& selectedNames, HostCall* call,
+                 std::wstring* error) {
+  std::string folderPath;
+  if (!ToAnsi(folder, &folderPath)) {
+    *error = L"the folder's path cannot be written in the system code page: " + folder;
+    return false;
+  }
+  std::wstring prefix = folder;
+  if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
+  std::vector<std::string> selectedPaths;
+  for (const std::wstring& name : selectedNames) {
+    const std::wstring path = prefix + name;
+    std::string ansi;
+    if (!ToAnsi(path, &ansi)) {
+      *error = L"the path cannot be written in the system code page: " + path;
+      return false;
+    }
+    if (ansi.size() >= static_cast<size_t>(kSelectedPathSlotBytes)) {
+      *error = L"the path does not fit 260 bytes: " + path;
+      return false;
+    }
+    selectedPaths.push_back(ansi);
+  }
+  return call->Set(windows.Host(), windows.WholeFolder(), windows.List(), folderPath,
+                   selectedPaths);
+}
+
+// What the plug-in's message boxes said, one line each.
+void PrintMessageBoxes(const std::vector<RecordedMessageBox>& boxes) {
+  for (const RecordedMessageBox& box : boxes) {
+    std::wstring text = box.text;
+    for (wchar_t& c : text) {
+      if (c == L'\n') c = L' ';
+    }
+    PrintOut(L"message box [" + box.caption + L"]: " + text + L"\n");
+  }
 }
 
 }  // namespace
@@ -123,52 +139,56 @@ int RunStandin(const StandinOptions& given) {
 
   std::vector<HostRow> rows;
   if (!ListHostRows(folder, options, &rows)) return Fail(L"cannot list " + folder);
-  std::wstring error;
-  if (!WriteHostSettings(options, &error)) return Fail(error);
+  // The settings stay in the host's key for the run and go with the key.
+  HostSettingsKey settings(options.generation);
+  if (!settings.Valid() || !settings.Write(StoredHostSettings(options))) {
+    return Fail(L"cannot write the host's settings to HKCU\\" +
+                FromUtf8(HostSettingsKeyPath(options.generation)));
+  }
 
   const ListColumns columns = MakeListColumns(options.columnCodes);
-  HostWindows windows;
-  if (!CreateHostWindows(options.generation, folder, columns, &windows)) {
+  const HostWindows windows(options.generation, HostWindowTitle(options.generation, folder));
+  if (!windows.Valid() || !ShowHostWindow(windows, folder, columns)) {
     return Fail(L"cannot create the host's windows");
   }
-  OwnedWindow host(windows.top);
-  if (!FillHostList(windows.list, rows, columns)) return Fail(L"the list refused a row");
+  if (!FillHostList(windows.List(), rows, columns)) return Fail(L"the list refused a row");
   PumpPendingMessages();
 
   const std::wstring dllPath =
       options.dllPath.empty() ? ProgramFolder() + L"Vardel.dll" : options.dllPath;
-  Library library(::LoadLibraryW(dllPath.c_str()));
-  if (!library) {
-    return Fail(L"cannot load " + dllPath + L" (error " + std::to_wstring(::GetLastError()) +
+  const PluginLibrary plugin(dllPath);
+  if (!plugin.Module()) {
+    return Fail(L"cannot load " + dllPath + L" (error " + std::to_wstring(plugin.LoadError()) +
                 L")");
   }
-  const auto getFunctionInfo = reinterpret_cast<GetFunctionInfoFunction>(
-      reinterpret_cast<void*>(::GetProcAddress(library.get(), "GetFunctionInfo")));
-  const auto doProcess = reinterpret_cast<DoProcessFunction>(
-      reinterpret_cast<void*>(::GetProcAddress(library.get(), "DoProcess")));
-  if (!getFunctionInfo || !doProcess) return Fail(dllPath + L" lacks an export");
-  PrintFunctionInfo(getFunctionInfo);
+  if (!plugin.Loaded()) return Fail(dllPath + L" lacks an export");
+  PrintFunctionInfo(plugin.GetFunctionInfo);
 
   if (!SetTargets(windows, rows, options.selection)) {
     return Fail(L"cannot put the keyboard focus on the host's window");
   }
   HostCall call;
-  if (!BuildHostCall(windows, folder, options.selection, &call, &error)) return Fail(error);
+  std::wstring error;
+  if (!SetHostCall(windows, folder, options.selection, &call, &error)) return Fail(error);
   PrintOut(L"folder:    " + folder + L"\n");
   PrintOut(L"targets:   " +
            std::wstring(options.selection.empty() ? L"the whole folder" : L"the selection") +
            L"\n\n");
 
-  InstallMessageBoxAnswerer();
-  StartRunTimers(windows.top, options);
-  const int result = doProcess(&call.record);
+  int result = 0;
   bool cancelPressed = false;
   bool dialogShot = false;
-  StopRunTimers(windows.top, &cancelPressed, &dialogShot);
-  RemoveMessageBoxAnswerer();
+  {
+    const MessageBoxRecorder boxes;
+    StartRunTimers(windows.Host(), options);
+    HostCallRecord record = call.Record();
+    result = plugin.DoProcess(&record);
+    StopRunTimers(windows.Host(), &cancelPressed, &dialogShot);
+    PrintMessageBoxes(boxes.Boxes());
+  }
   PumpPendingMessages();
 
-  PrintOut(FormatHostList(ReadHostList(windows.list, columns), columns));
+  PrintOut(FormatHostList(ReadHostList(windows.List(), columns), columns));
   if (cancelPressed) PrintOut(L"\nthe progress dialog's cancel button was pressed\n");
   if (options.cancelAfterMs >= 0 && !cancelPressed) {
     PrintOut(L"\nno progress dialog to cancel: the run ended first\n");
@@ -179,7 +199,8 @@ int RunStandin(const StandinOptions& given) {
   }
   PrintOut(L"\nDoProcess returned " + std::to_wstring(result) + L"\n");
 
-  if (!options.screenshot.empty() && !SaveWindowPng(windows.top, options.screenshot, &error)) {
+  if (!options.screenshot.empty() &&
+      !SaveWindowPng(windows.Host(), options.screenshot, &error)) {
     PrintError(L"host_standin: " + error + L"\n");
   }
   return result == 1 ? kExitRan : kExitRefused;

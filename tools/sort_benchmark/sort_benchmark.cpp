@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "present/size_sort.h"
-#include "tests/support/report_list.h"
 #include "tests/support/size_compare_per_call.h"
+#include "tools/host_model/report_list.h"
 
 namespace {
 
@@ -117,12 +117,12 @@ Sample Summarize(std::vector<double> seconds) {
 // Each lParam's place in the order that the sort by size gave. Every answer
 // of this comparator agrees with the outcome, so the list takes exactly the
 // steps it takes with CompareBySize, at the cost of two array reads.
-std::vector<std::size_t> PlaceOfParam;
+std::vector<std::size_t> g_placeOfParam;
 int CALLBACK CompareByPlace(LPARAM lParam1, LPARAM lParam2, LPARAM) {
-  return PlaceOfParam[lParam1] < PlaceOfParam[lParam2] ? -1 : 1;
+  return g_placeOfParam[lParam1] < g_placeOfParam[lParam2] ? -1 : 1;
 }
 
-enum class Comparator { BySize, PerCall, ByPlace };
+enum class Comparator { kBySize, kPerCall, kByPlace };
 
 // One LVM_SORTITEMS a run over the list filled anew with `rows`, ascending
 // with priorityFolder 0 (every pair ordered by size). Leaves the sorted
@@ -137,14 +137,14 @@ Sample TimeSort(ReportList& list, const Folder& folder, const std::vector<ListRo
     SortContext perCall{list.List(), folder.entries, 1, 0, {}};
     const double start = Now();
     switch (comparator) {
-      case Comparator::BySize:
+      case Comparator::kBySize:
         SortListBySize(list.List(), folder.entries, true, false);
         break;
-      case Comparator::PerCall:
+      case Comparator::kPerCall:
         SendMessageA(list.List(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&perCall),
                      reinterpret_cast<LPARAM>(&CompareBySizePerCall));
         break;
-      case Comparator::ByPlace:
+      case Comparator::kByPlace:
         SendMessageA(list.List(), LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&CompareByPlace));
         break;
     }
@@ -182,18 +182,18 @@ Timing TimeFolder(ReportList& list, const Folder& folder, const std::vector<List
                   int runs, int perCallRuns, bool& sameOrder) {
   Timing timing;
   std::vector<LPARAM> order;
-  timing.sort = TimeSort(list, folder, rows, Comparator::BySize, runs, order);
+  timing.sort = TimeSort(list, folder, rows, Comparator::kBySize, runs, order);
   timing.reading = TimeReading(list, folder, rows, runs);
 
-  PlaceOfParam.assign(rows.size() + 1, 0);
-  for (std::size_t place = 0; place < order.size(); ++place) PlaceOfParam[order[place]] = place;
+  g_placeOfParam.assign(rows.size() + 1, 0);
+  for (std::size_t place = 0; place < order.size(); ++place) g_placeOfParam[order[place]] = place;
   std::vector<LPARAM> placeOrder;
-  timing.listAlone = TimeSort(list, folder, rows, Comparator::ByPlace, runs, placeOrder);
+  timing.listAlone = TimeSort(list, folder, rows, Comparator::kByPlace, runs, placeOrder);
   sameOrder = placeOrder == order;
 
   if (perCallRuns > 0) {
     std::vector<LPARAM> perCallOrder;
-    timing.perCall = TimeSort(list, folder, rows, Comparator::PerCall, perCallRuns, perCallOrder);
+    timing.perCall = TimeSort(list, folder, rows, Comparator::kPerCall, perCallRuns, perCallOrder);
     sameOrder = sameOrder && perCallOrder == order;
   }
   return timing;

@@ -1,6 +1,6 @@
 // A real list-view control in report view, shown in a top-level window of its
 // own the way the host shows its file list, for tests and benchmarks that send
-// it list-view messages. No GoogleTest here: the benchmark programs use it too.
+// it list-view messages, without the rest of the host's windows.
 #pragma once
 
 #include <windows.h>

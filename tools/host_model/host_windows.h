@@ -1,13 +1,13 @@
-// Real windows that carry the host's identity, for tests (and for a program
-// that stands in for the host) on the calling thread.
+// Real windows that carry the host's identity, on the calling thread, for the
+// tests and for the program that stands in for the host.
 //
 // The host tells its generation by fixed identifiers: generations 5 and 4 by
 // the class name of their top-level window, generation 2 by the caption of a
-// window somewhere below its top-level window. HostWindowsFixture builds such
-// a window tree with a report-view file list inside; ScopedWindowClass and
+// window somewhere below its top-level window. HostWindows builds such a
+// window tree with a report-view file list inside; ScopedWindowClass and
 // ScopedWindow make any other tree a test needs (other letter case, deeper
-// descendants, owned pop-ups). No GoogleTest here: failures show as null
-// handles and false results.
+// descendants, owned pop-ups). Failures show as null handles and false
+// results.
 #pragma once
 
 #include <windows.h>
@@ -26,17 +26,17 @@ inline constexpr wchar_t kGeneration2HostCaption[] = L"{F8051F4A-7426-43A6-BB50-
 // is already gone.
 struct WindowDestroyer {
   void operator()(HWND window) const noexcept {
-    if (IsWindow(window)) DestroyWindow(window);
+    if (::IsWindow(window)) ::DestroyWindow(window);
   }
 };
 using ScopedWindow = std::unique_ptr<HWND__, WindowDestroyer>;
 
-// Registers a window class of the test program's module under this name for
-// the object's lifetime, and unregisters it again (once its windows are gone).
-// Class names ignore letter case: while a class of the same name in any case
-// is registered already, windows made with this name get that class, and
-// GetClassName spells the name as that class does; Valid() is then true but
-// Owned() false.
+// Registers a window class of the running program's module under this name
+// for the object's lifetime, and unregisters it again (once its windows are
+// gone). Class names ignore letter case: while a class of the same name in
+// any case is registered already, windows made with this name get that
+// class, and GetClassName spells the name as that class does; Valid() is
+// then true but Owned() false.
 class ScopedWindowClass {
  public:
   explicit ScopedWindowClass(const wchar_t* name, WNDPROC procedure = DefWindowProcW);
@@ -65,24 +65,26 @@ HWND MakeTopLevelWindow(const wchar_t* className, const wchar_t* caption);
 // An owned pop-up (WS_POPUP) window; GetParent answers its owner.
 HWND MakeOwnedPopup(const wchar_t* className, const wchar_t* caption, HWND owner);
 
-// The windows of one host generation:
+// The windows of one host generation, shown without activation:
 //
-//   Host()            top-level; class kGeneration5HostClass / kGeneration4HostClass
-//   ├ WholeFolder()   child; the window whose focus makes every item a target
-//   ├ Pane()          child
-//   │ └ List()        SysListView32 in report view, no columns yet (add them
-//   │                 with LVM_INSERTCOLUMNW)
-//   └ Generation2Mark()  generation 2 only: a hidden child captioned
-//                        kGeneration2HostCaption
+//   Host()            top-level, captioned as given; class kGeneration5HostClass
+//   │                 or kGeneration4HostClass, an ordinary one otherwise
+//   ├ WholeFolder()   a read-only edit line along the top; while it has the
+//   │                 focus, every item of the folder is a target
+//   ├ Pane()          the rest of the window
+//   │ └ List()        SysListView32 in report view filling the pane, no
+//   │                 columns yet (see host_list.h)
+//   └ (mark)          generation 2 only: a hidden child captioned
+//                     kGeneration2HostCaption
 //
 // For generation 2 and for any other value (a window of no host) the
 // top-level window has an ordinary class; only generation 2 has the mark.
 // Everything is destroyed with the object.
-class HostWindowsFixture {
+class HostWindows {
  public:
-  explicit HostWindowsFixture(HostGeneration generation);
-  HostWindowsFixture(const HostWindowsFixture&) = delete;
-  HostWindowsFixture& operator=(const HostWindowsFixture&) = delete;
+  explicit HostWindows(HostGeneration generation, const std::wstring& caption = L"host");
+  HostWindows(const HostWindows&) = delete;
+  HostWindows& operator=(const HostWindows&) = delete;
 
   // False when any of the windows could not be made.
   bool Valid() const { return valid_; }
@@ -91,7 +93,6 @@ class HostWindowsFixture {
   HWND WholeFolder() const { return wholeFolder_; }
   HWND Pane() const { return pane_; }
   HWND List() const { return list_; }
-  HWND Generation2Mark() const { return mark_; }
 
  private:
   // Declared before host_: the windows go before their classes.
@@ -101,6 +102,5 @@ class HostWindowsFixture {
   HWND wholeFolder_ = nullptr;
   HWND pane_ = nullptr;
   HWND list_ = nullptr;
-  HWND mark_ = nullptr;
   bool valid_ = false;
 };

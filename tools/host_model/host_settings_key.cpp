@@ -1,4 +1,4 @@
-#include "tests/support/host_registry_fixture.h"
+#include "tools/host_model/host_settings_key.h"
 
 #include <utility>
 
@@ -80,7 +80,7 @@ HostRegistryValue BinaryValue(const char* name, std::vector<BYTE> bytes) {
   return {name, REG_BINARY, std::move(bytes)};
 }
 
-HostRegistryFixture::HostRegistryFixture(HostGeneration generation, bool createKey)
+HostSettingsKey::HostSettingsKey(HostGeneration generation, bool createKey)
     : generation_(generation), keyPath_(HostSettingsKeyPath(generation)) {
   if (!keyPath_) {
     valid_ = true;  // nothing to set up
@@ -90,7 +90,7 @@ HostRegistryFixture::HostRegistryFixture(HostGeneration generation, bool createK
   valid_ = RemoveKey() && (!createKey || OpenForWriting(keyPath_, key));
 }
 
-HostRegistryFixture::~HostRegistryFixture() {
+HostSettingsKey::~HostSettingsKey() {
   if (!keyPath_) return;
   RemoveKey();
   const ParentKeys parents = ParentsOf(generation_);
@@ -98,7 +98,7 @@ HostRegistryFixture::~HostRegistryFixture() {
   DeleteIfEmpty(parents.maker);
 }
 
-bool HostRegistryFixture::Write(const std::vector<HostRegistryValue>& values) {
+bool HostSettingsKey::Write(const std::vector<HostRegistryValue>& values) {
   RegistryKey key;
   if (!keyPath_ || !OpenForWriting(keyPath_, key)) return false;
   bool written = true;
@@ -112,10 +112,10 @@ bool HostRegistryFixture::Write(const std::vector<HostRegistryValue>& values) {
   return written;
 }
 
-bool HostRegistryFixture::Remove(const char* name) {
+bool HostSettingsKey::Remove(const char* name) {
   if (!keyPath_) return false;
   const LSTATUS status = RegDeleteKeyValueA(HKEY_CURRENT_USER, keyPath_, name);
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-bool HostRegistryFixture::RemoveKey() { return keyPath_ && DeleteTree(keyPath_); }
+bool HostSettingsKey::RemoveKey() { return keyPath_ && DeleteTree(keyPath_); }

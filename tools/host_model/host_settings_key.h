@@ -1,11 +1,10 @@
-// The host's settings key of one generation, written for a test (or for a
-// program that stands in for the host) and removed again.
+// The host's settings key of one generation, written for a test or for the
+// program that stands in for the host, and removed again.
 //
 // The key lives under HKEY_CURRENT_USER at the path where that generation of
-// the host keeps its settings, so the code under test reads it exactly as it
-// reads the host's own. No GoogleTest here: every operation returns false on
-// failure and the caller decides what to do about it
-// (ASSERT_TRUE(key.Write({DwordValue("CLVCount", 4)}))).
+// the host keeps its settings, so the plug-in reads it exactly as it reads
+// the host's own. Every operation returns false on failure and the caller
+// decides what to do about it (ASSERT_TRUE(key.Write({DwordValue("CLVCount", 4)}))).
 //
 // Lifetime: the constructor removes whatever an earlier, interrupted run left
 // under the generation's key and, unless told otherwise, creates the key
@@ -13,8 +12,8 @@
 // key ("Software\Tolvane\VeskN", "Software\Tolvane") that holds nothing else
 // any more. One object per generation at a time; objects of different
 // generations may live side by side. Any other generation (a window of no
-// host) has no key: the object is valid, touches nothing, and Write, Remove
-// and RemoveKey return false.
+// host) has no key: the object is valid, touches nothing, and Write and
+// Remove return false.
 #pragma once
 
 #include <windows.h>
@@ -40,14 +39,14 @@ HostRegistryValue DwordValue(const char* name, DWORD value);
 // A REG_BINARY of exactly these bytes (any length, also none).
 HostRegistryValue BinaryValue(const char* name, std::vector<BYTE> bytes);
 
-class HostRegistryFixture {
+class HostSettingsKey {
  public:
   // createKey false: the generation's key does not exist while the object
   // lives (until Write creates it), so every read of it fails.
-  explicit HostRegistryFixture(HostGeneration generation, bool createKey = true);
-  ~HostRegistryFixture();
-  HostRegistryFixture(const HostRegistryFixture&) = delete;
-  HostRegistryFixture& operator=(const HostRegistryFixture&) = delete;
+  explicit HostSettingsKey(HostGeneration generation, bool createKey = true);
+  ~HostSettingsKey();
+  HostSettingsKey(const HostSettingsKey&) = delete;
+  HostSettingsKey& operator=(const HostSettingsKey&) = delete;
 
   // False when the set-up failed.
   bool Valid() const { return valid_; }
@@ -61,10 +60,10 @@ class HostRegistryFixture {
   // Deletes one value; true also when it was not there.
   bool Remove(const char* name);
 
+ private:
   // Deletes the key with all its values; true also when it was not there.
   bool RemoveKey();
 
- private:
   HostGeneration generation_;
   const char* keyPath_;
   bool valid_ = false;
