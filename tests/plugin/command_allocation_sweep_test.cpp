@@ -3,7 +3,7 @@
 // window enabled, the current directory where it belongs, and no cell that
 // holds anything but its old text or its complete new one.
 //
-// This program links the command's code directly and replaces the global
+// This program links the command's code directly and hooks the global
 // allocation functions: a clean run counts the allocations, then run k makes
 // allocation k fail, for every k.
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "plugin/invocation_flow.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
+#include "tests/support/failing_allocations.h"
 #include "tools/host_model/message_boxes.h"
 #include "tests/support/thread_dialogs.h"
 #include "tests/support/unexpected_windows.h"
@@ -50,33 +51,18 @@ bool FolderEntered() {
   return length == 0 || length >= MAX_PATH || lstrcmpW(directory, g_directoryBefore) != 0;
 }
 
-}  // namespace
 
-// Where GCC inlines these into code that allocated with its own operator new,
-// it takes free() for a mismatch; here malloc is what operator new used.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  if (g_armed && GetCurrentThreadId() == g_thread) {
-    const long index = ++g_allocations;
-    if (g_recordEntered && index <= kMostAllocations) g_enteredAt[index] = FolderEntered();
-    if (index == g_failAt) {
-      ++g_failures;
-      throw std::bad_alloc();
-    }
-  }
-  if (void* memory = std::malloc(size ? size : 1)) return memory;
-  throw std::bad_alloc();
+// Counts the allocations of the command's thread while armed, and fails the
+// one numbered g_failAt.
+bool CountAndFail() {
+  if (!g_armed || GetCurrentThreadId() != g_thread) return false;
+  const long index = ++g_allocations;
+  if (g_recordEntered && index <= kMostAllocations) g_enteredAt[index] = FolderEntered();
+  if (index != g_failAt) return false;
+  ++g_failures;
+  return true;
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
-namespace {
 
 // The clock reads 1000 at the run's first poll and 5000 at the second, which
 // shows the dialog; from then on it gains 25 ms a poll, so every poll pumps.
@@ -188,13 +174,13 @@ class AllocationSweep {
     g_failAt = failAt;
     g_recordEntered = recordEntered;
     g_thread = GetCurrentThreadId();
+    const ExpectedDialogs progressDialog;  // shown at the second poll
+    SetAllocationHook(CountAndFail);
     g_armed = true;
     RunOutcome outcome;
-    {
-      const ExpectedDialogs progressDialog;  // shown at the second poll
-      outcome.result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
-    }
+    outcome.result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
     g_armed = false;
+    SetAllocationHook(nullptr);
     outcome.dialogShown = g_dialogShown;
     outcome.allocations = g_allocations;
     outcome.failures = g_failures;

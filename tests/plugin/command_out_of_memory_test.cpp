@@ -1,42 +1,30 @@
 // Running out of memory in the middle of a run: the host gets 0 back, no
 // exception, the progress dialog closed and its window enabled again.
 //
-// This program links the command's code directly and replaces the global
+// This program links the command's code directly and hooks the global
 // allocation functions, so that one allocation fails on request.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
+#include "tests/support/failing_allocations.h"
 #include "tests/support/unexpected_windows.h"
 
 namespace {
+
 bool g_failNextAllocation = false;
 int g_failedAllocations = 0;
-}  // namespace
 
-void* operator new(std::size_t size) {
-  if (g_failNextAllocation) {
-    g_failNextAllocation = false;
-    ++g_failedAllocations;
-    throw std::bad_alloc();
-  }
-  if (void* memory = std::malloc(size ? size : 1)) return memory;
-  throw std::bad_alloc();
+bool FailWhenAsked() {
+  if (!g_failNextAllocation) return false;
+  g_failNextAllocation = false;
+  ++g_failedAllocations;
+  return true;
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
-namespace {
 
 HWND g_dialogSeen = nullptr;
 BOOL CALLBACK FindDialog(HWND window, LPARAM) {
@@ -70,7 +58,9 @@ TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   HostCallRecord record = run.Record();
 
   const ExpectedDialogs progressDialog;
+  SetAllocationHook(FailWhenAsked);
   const int result = RunFolderSizeCommandForHost(&record, TicksThenFail);
+  SetAllocationHook(nullptr);
   g_failNextAllocation = false;
 
   EXPECT_EQ(g_failedAllocations, 1) << "the run ended before an allocation was made to fail";
