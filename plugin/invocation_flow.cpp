@@ -107,7 +107,7 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
   }
   // Cell pass: every targeted folder, however the size pass ended.
   const SizeFormat format = SizeFormatOf(HostSettings);
-  const ListColumns columns{HostSettings.SizeColumn, HostSettings.CountColumn};
+  const CellColumns columns{HostSettings.SizeColumn, HostSettings.CountColumn};
   for (const FolderEntry& entry : entries) {
     if (!IsTargetedFolder(entry)) continue;
     const std::wstring sizeText = FormatSizeText(entry, format, WhyUnknown(entry, progress));

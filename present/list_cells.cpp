@@ -4,7 +4,7 @@
 
 #include "present/wide_format.h"
 
-void UpdateListCells(HWND list, const std::wstring& displayName, const ListColumns& columns,
+void UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
                      const std::wstring& sizeText, const std::wstring& countText) {
   LVFINDINFOW find = {};
   find.flags = LVFI_STRING;

@@ -6,7 +6,7 @@
 #include <string>
 
 // The list columns that receive a folder's texts; -1: none.
-struct ListColumns {
+struct CellColumns {
   int size = -1;
   int count = -1;
 };
@@ -16,5 +16,5 @@ struct ListColumns {
 // size column, then countText into the count column when that column is
 // known and the text is not empty. A name without a row writes nothing; no
 // outcome is reported.
-void UpdateListCells(HWND list, const std::wstring& displayName, const ListColumns& columns,
+void UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
                      const std::wstring& sizeText, const std::wstring& countText);
