@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "plugin/file_version_info.h"
 #include "common/module_handle.h"
+#include "plugin/file_version_info.h"
 #include "resources/texts.h"
 
 WORD ProductVersionNumber(const VS_FIXEDFILEINFO& fixed) noexcept {

@@ -29,7 +29,7 @@ EntryTable ListFolderEntries(const std::wstring& folderPath,
       itemPath.append(item.name);
       entry.isTarget = selected.count(itemPath) ? 1 : 0;
     }
-    entry.displayName = MakeDisplayName(std::wstring(item.name), entry.isFolder != 0);
+    entry.displayName = MakeDisplayName(item.name, entry.isFolder != 0);
     if (!entry.isFolder) AddFileSize(entry, item.size);
     table.push_back(std::move(entry));
   }

@@ -4,8 +4,8 @@
 
 #include "host/host_settings.h"
 
-std::wstring MakeDisplayName(const std::wstring& fileName, bool isFolder) {
-  std::wstring name = fileName;
+std::wstring MakeDisplayName(std::wstring_view fileName, bool isFolder) {
+  std::wstring name(fileName);
   // Only the 26 ASCII pairs: towupper and friends would also map accented and
   // full-width letters, which the host's list leaves as they are.
   if (HostSettings.FileListUpLow == 1) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The all-ones size: a sum that was cancelled or failed. Sizes add with
@@ -24,7 +25,7 @@ using EntryTable = std::vector<FolderEntry>;
 // The name as the host's list shows it: only the 26 ASCII letters change case
 // (FileListUpLow 1 upper, 2 lower), and a folder gets a trailing backslash
 // when FolderMark is set.
-std::wstring MakeDisplayName(const std::wstring& fileName, bool isFolder);
+std::wstring MakeDisplayName(std::wstring_view fileName, bool isFolder);
 
 // Adds one file of the given size: size grows with saturation to SizeUnknown
 // (a sum landing exactly on it included), fileCount by one.

@@ -55,15 +55,14 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunPro
     DirectoryItem item;
     while (reader.Next(item)) {
       if (item.IsFolder()) {
-        std::wstring path = folder.path;
-        AppendName(path, item.name);
-        if (item.IsReparsePoint()) {
-          queue.push_back({std::move(path), FolderIdentity{}, true});
-        } else {
-          const FolderIdentity child{identity.volume, item.fileId};
-          if (!child.Known() || seen.insert(child).second) {
-            queue.push_back({std::move(path), child, false});
-          }
+        // A link is identified when its turn comes; an ordinary sub-folder
+        // now, and queued only when it is not in the tree already.
+        const bool link = item.IsReparsePoint();
+        const FolderIdentity child{identity.volume, item.fileId};
+        if (link || !child.Known() || seen.insert(child).second) {
+          std::wstring path = folder.path;
+          AppendName(path, item.name);
+          queue.push_back({std::move(path), link ? FolderIdentity{} : child, link});
         }
         // Counted as every folder item of its parent is, listed or not.
         ++entry.folderCount;

@@ -44,7 +44,7 @@ int RunProgress::Poll() {
     if (now - ProgressLastPumpTick < kPumpInterval) return ProgressState;
     ProgressLastPumpTick = now;
     PumpProgressMessages(ProgressDialog);
-    ShowProgressPath(ProgressDialog, ProgressFolder, LastShownPath);
+    ShowProgressPath(ProgressDialog, DisplayPath(ProgressFolder), LastShownPath);
     return ProgressState;
   }
   // Pumping starts with a later poll.
@@ -57,10 +57,14 @@ int RunProgress::Poll() {
   return ProgressState;
 }
 
+// Once per folder, shown or not: a copy into the string's own room, which
+// rarely needs more. The display form is made only when the line is redrawn.
 void RunProgress::SetFolder(std::wstring_view literalPath) {
-  ProgressFolder = DisplayPath(literalPath);
+  ProgressFolder.assign(literalPath);
 }
 
 void RunProgress::CloseDialog() {
   if (ProgressDialog) CloseProgressDialog(ProgressDialog);
 }
+
+std::wstring RunProgress::Folder() const { return DisplayPath(ProgressFolder); }

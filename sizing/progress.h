@@ -50,7 +50,8 @@ class RunProgress {
   int State() const { return ProgressState; }
   DWORD StartTick() const { return ProgressStartTick; }
   HWND Dialog() const { return ProgressDialog; }
-  const std::wstring& Folder() const { return ProgressFolder; }
+  // The folder being listed, as users write it.
+  std::wstring Folder() const;
   const std::wstring& ShownPath() const { return LastShownPath; }
 
  private:
@@ -60,6 +61,6 @@ class RunProgress {
   DWORD ProgressStartTick = 0;     // tick of the run's first poll; 0: none recorded
   DWORD ProgressLastPumpTick = 0;  // tick of the last pump, or of the dialog's creation
   HWND ProgressDialog = nullptr;   // the dialog while it exists; cleared when it goes
-  std::wstring ProgressFolder;     // the folder being listed, as users write it
+  std::wstring ProgressFolder;     // the folder being listed, in the literal form
   std::wstring LastShownPath;      // the path last put on the path line, before compaction
 };
