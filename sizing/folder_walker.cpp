@@ -18,6 +18,32 @@ struct QueuedFolder {
   bool identifyWhenOpened;
 };
 
+// What became of opening a queued folder.
+struct FolderOpening {
+  bool listable = false;  // open, and not listed in this walk before
+  bool failed = false;    // could not be opened
+  FolderIdentity identity;
+};
+
+// Opens the folder for listing and tells whether to list it: a link (and
+// the start folder) is identified by the folder it leads to, and one whose
+// target was listed or queued already is not listed again.
+FolderOpening OpenQueuedFolder(DirectoryReader& reader, const QueuedFolder& folder,
+                               std::unordered_set<FolderIdentity, FolderIdentityHash>& seen) {
+  FolderOpening opening;
+  if (!reader.Open(folder.path)) {
+    opening.failed = true;
+    return opening;
+  }
+  opening.identity = folder.identity;
+  if (folder.identifyWhenOpened) {
+    opening.identity = reader.Identity();
+    if (opening.identity.Known() && !seen.insert(opening.identity).second) return opening;
+  }
+  opening.listable = true;
+  return opening;
+}
+
 }  // namespace
 
 bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunProgress& progress) {
@@ -37,20 +63,22 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunPro
 
   for (; !queue.empty(); queue.pop_front()) {
     const QueuedFolder& folder = queue.front();
+    const FolderOpening opening = OpenQueuedFolder(reader, folder, seen);
+    if (opening.listable) progress.SetFolder(folder.path);
+    // One poll for every folder, before its first item, whatever became of
+    // the opening: an empty folder yields no item, and a tree of empty
+    // folders would otherwise be walked without a single poll.
+    if (progress.Poll() == kProgressCancelled) {
+      entry.size = SizeUnknown;
+      return false;
+    }
     // A folder that cannot be opened (gone since it was queued, access
     // refused) or read is passed over: the rest of the tree still counts,
     // and the result says that the sum is incomplete. For the start folder
     // this leaves the entry as it was.
-    if (!reader.Open(folder.path)) {
-      complete = false;
-      continue;
-    }
-    FolderIdentity identity = folder.identity;
-    if (folder.identifyWhenOpened) {
-      identity = reader.Identity();
-      if (identity.Known() && !seen.insert(identity).second) continue;  // listed already
-    }
-    progress.SetFolder(folder.path);
+    if (opening.failed) complete = false;
+    if (!opening.listable) continue;
+    const FolderIdentity& identity = opening.identity;
 
     DirectoryItem item;
     while (reader.Next(item)) {

@@ -9,10 +9,16 @@
 // Walks the folder at startPath (a full path; a final backslash is allowed)
 // breadth-first, opening each folder by its literal path, and adds into
 // entry: every file's size (saturating) and one to fileCount per file, one to
-// folderCount per folder item. Polls the run's progress once after every item
-// and tells it which folder is being listed. The current directory is not used
-// and not changed. Paths of any length, and names that end in a dot or a
-// space, are walked like any other.
+// folderCount per folder item, and tells the run's progress which folder is
+// being listed. The current directory is not used and not changed. Paths of
+// any length, and names that end in a dot or a space, are walked like any
+// other.
+//
+// Polls the run's progress once for every folder it opens or tries to open,
+// before that folder's first item, and once after every item: an empty
+// folder costs a poll too, so the longest stretch without a poll is one
+// listing call (an open, or one batch of items). A cancel seen by any poll
+// ends the walk at once.
 //
 // Links (junctions, symbolic links, mount points) are followed, but within
 // one walk no folder is listed twice: a folder item whose target was listed

@@ -1,5 +1,8 @@
-// A long run through the real DLL, cancelled from its progress dialog the way
-// a user cancels it, and a normal run after it in the same load.
+// Long runs through the real DLL, cancelled from their progress dialog the way
+// a user cancels them, and a normal run after each in the same load. The
+// trees are the shapes that keep a walk away from its polls longest: many
+// folders with one file each, tens of thousands of empty folders, and chains
+// of nested folders that each hold only the next.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,6 +10,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tests/support/command_run.h"
@@ -17,39 +21,57 @@
 
 namespace {
 
-// What the host's timer saw when it pressed the dialog's button.
+// How soon the host must hear from the plug-in: the dialog comes 1000 ms
+// into the run, the host's 50 ms timer then fires at least every 250 ms, and
+// a cancel click ends the run within 250 ms.
+constexpr DWORD kDialogDueMs = 1500;
+constexpr DWORD kLongestTimerGapMs = 250;
+constexpr DWORD kCancelToEndMs = 250;
+// When the host's timer clicks the dialog's cancel button.
+constexpr DWORD kClickAtMs = 1500;
+
+// What the host's timer saw, from the start of the run to the click.
 struct CancelObservation {
   HWND host = nullptr;
   DWORD start = 0;
   HWND dialog = nullptr;
+  DWORD dialogSeen = 0;  // ticks since the start when the timer first saw it
   std::wstring caption;
   bool hostEnabledWhileShown = true;
   std::vector<DWORD> firingsWhileShown;  // ticks of the host's timer with the dialog up
+  DWORD click = 0;                       // tick of the click; 0: no click
 };
 CancelObservation g_cancel;
 
 // A timer of the host window: the plug-in's dialog pumps the thread's
-// messages, so the host's timer runs while the walk goes on. 1.5 s into the
-// run it presses the dialog's cancel button.
+// messages, so the host's timer runs while the walk goes on. kClickAtMs into
+// the run it clicks the dialog's cancel button.
 void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
+  const DWORD now = GetTickCount();
   const HWND dialog = FindProgressDialog(host);
   if (dialog) {
+    if (!g_cancel.dialog) g_cancel.dialogSeen = now - g_cancel.start;
     g_cancel.dialog = dialog;
-    g_cancel.firingsWhileShown.push_back(GetTickCount());
+    g_cancel.firingsWhileShown.push_back(now);
   }
-  if (GetTickCount() - g_cancel.start < 1500 || !dialog) return;
+  if (now - g_cancel.start < kClickAtMs || !dialog) return;
   KillTimer(host, timer);
   wchar_t caption[64] = {};
   GetWindowTextW(g_cancel.dialog, caption, 64);
   g_cancel.caption = caption;
   g_cancel.hostEnabledWhileShown = IsWindowEnabled(host) != FALSE;
+  g_cancel.click = GetTickCount();
   SendMessageW(GetDlgItem(g_cancel.dialog, IDCANCEL), BM_CLICK, 0, 0);
 }
 
-TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
-  const char* treeVariable = std::getenv("VARDEL_CANCEL_TREE");
-  ASSERT_NE(treeVariable, nullptr) << "the test runs with the cancel_tree fixture";
-  const std::string tree = treeVariable;
+// The trees made by fixtures/make_tree.sh under VARDEL_CANCEL_TREES: a with
+// one file of 100 bytes, b whose walk takes seconds, c with one of 200.
+class CommandCancel : public testing::TestWithParam<const char*> {};
+
+TEST_P(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
+  const char* treesVariable = std::getenv("VARDEL_CANCEL_TREES");
+  ASSERT_NE(treesVariable, nullptr) << "the test runs with the cancel_trees fixture";
+  const std::string tree = std::string(treesVariable) + "\\" + GetParam();
   const std::wstring treeWide(tree.begin(), tree.end());
 
   PluginLibrary plugin;
@@ -62,24 +84,29 @@ TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
 
   g_cancel = CancelObservation{};
   g_cancel.host = run.windows.Host();
-  g_cancel.start = GetTickCount();
-  ASSERT_NE(SetTimer(run.windows.Host(), 1, 50, PressCancel), 0u);
   const ExpectedDialogs progressDialog;
   MessageBoxRecorder recorder;
+  g_cancel.start = GetTickCount();
+  ASSERT_NE(SetTimer(run.windows.Host(), 1, 50, PressCancel), 0u);
   EXPECT_EQ(plugin.DoProcess(&record), 1);
+  const DWORD end = GetTickCount();
   KillTimer(run.windows.Host(), 1);
 
   ASSERT_NE(g_cancel.dialog, nullptr) << "no progress dialog appeared";
+  EXPECT_LE(g_cancel.dialogSeen, kDialogDueMs) << "the dialog came late";
   EXPECT_EQ(g_cancel.caption, L"フォルダサイズ計算中");
   EXPECT_FALSE(g_cancel.hostEnabledWhileShown);
   EXPECT_TRUE(recorder.Boxes().empty());
   // The host stays responsive while the dialog is up: its 50 ms timer keeps
-  // firing, with no long gaps, from the dialog's first pump to the press.
+  // firing, with no long gaps, from the dialog's first pump to the click.
   const std::vector<DWORD>& firings = g_cancel.firingsWhileShown;
   EXPECT_GE(firings.size(), 4u);
   for (size_t i = 1; i < firings.size(); ++i) {
-    EXPECT_LE(firings[i] - firings[i - 1], 250u) << "the host's timer waited at firing " << i;
+    EXPECT_LE(firings[i] - firings[i - 1], kLongestTimerGapMs)
+        << "the host's timer waited at firing " << i;
   }
+  ASSERT_NE(g_cancel.click, 0u) << "the cancel button was never clicked";
+  EXPECT_LE(end - g_cancel.click, kCancelToEndMs) << "the run went on after the click";
   // Afterwards the dialog is gone and the host can be used again.
   EXPECT_FALSE(IsWindow(g_cancel.dialog));
   EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));
@@ -105,5 +132,10 @@ TEST(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) {
   EXPECT_EQ(plugin.DoProcess(&nextRecord), 1);
   EXPECT_EQ(next.Rows(), (std::vector<ListRowCells>{{L"x", L"<5>", L"1files/0dirs"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Trees, CommandCancel, testing::Values("long", "empty", "chain"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace

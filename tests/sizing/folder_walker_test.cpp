@@ -167,10 +167,11 @@ TEST_F(FolderWalkerTest, SizesAbove32BitsAddUp) {
   EXPECT_EQ(entry.isFolder, 1u);  // the walker touches its three fields only
   EXPECT_EQ(entry.isTarget, 1u);
   EXPECT_EQ(entry.displayName, L"start");
-  EXPECT_EQ(g_polls, 4);
+  EXPECT_EQ(g_polls, 6);  // four items, and the two folders opened
 }
 
-// One poll per item other than "." and ".."; nothing but the directory
+// One poll per item other than "." and "..", and one per folder opened, the
+// start folder and empty folders included; nothing but the directory
 // attribute matters.
 TEST_F(FolderWalkerTest, CountsEveryItemOfATree) {
   const DWORD hidden = FILE_ATTRIBUTE_HIDDEN;
@@ -223,7 +224,7 @@ TEST_F(FolderWalkerTest, CountsEveryItemOfATree) {
     EXPECT_EQ(entry.size, c.size);
     EXPECT_EQ(entry.fileCount, c.files);
     EXPECT_EQ(entry.folderCount, c.folders);
-    EXPECT_EQ(g_polls, static_cast<int>(c.files + c.folders));
+    EXPECT_EQ(g_polls, static_cast<int>(c.files + c.folders + (c.folders + 1)));
   }
 }
 
@@ -282,6 +283,7 @@ TEST_F(FolderWalkerTest, AStartFolderThatCannotBeListedLeavesTheEntryAlone) {
   const std::wstring before = CurrentDirectoryPath();
   for (const wchar_t* name : {L"missing", L"file.bin"}) {
     SCOPED_TRACE(testing::Message() << (name[0] == L'm' ? "missing folder" : "a file"));
+    g_polls = 0;
     FolderEntry entry;
     entry.size = 7;
     entry.fileCount = 2;
@@ -290,7 +292,7 @@ TEST_F(FolderWalkerTest, AStartFolderThatCannotBeListedLeavesTheEntryAlone) {
     EXPECT_EQ(entry.size, 7u);
     EXPECT_EQ(entry.fileCount, 2u);
     EXPECT_EQ(entry.folderCount, 3u);
-    EXPECT_EQ(g_polls, 0);
+    EXPECT_EQ(g_polls, 1);  // the start folder's own, before any item
     EXPECT_EQ(CurrentDirectoryPath(), before);
   }
 }
@@ -325,7 +327,8 @@ TEST_F(FolderWalkerTest, ASaturatedSumEndsTheWalk) {
   EXPECT_EQ(entry.size, SizeUnknown);
   EXPECT_EQ(entry.fileCount, 2u);
   EXPECT_LE(entry.folderCount, 1u);
-  EXPECT_EQ(g_polls, static_cast<int>(entry.fileCount + entry.folderCount));
+  // The start folder's poll, then one per item.
+  EXPECT_EQ(g_polls, static_cast<int>(1 + entry.fileCount + entry.folderCount));
   EXPECT_FALSE(WasListed(folder_.FullPath(L"start\\z")));
 }
 
@@ -361,8 +364,36 @@ TEST_F(FolderWalkerTest, ACancelEndsTheWalkAtOnce) {
   EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_EQ(entry.size, SizeUnknown);
   EXPECT_EQ(g_polls, lastPollWithDialog + 1);  // the dialog gone: cancelled
-  EXPECT_EQ(static_cast<int>(entry.fileCount + entry.folderCount), g_polls);
+  EXPECT_EQ(static_cast<int>(1 + entry.fileCount + entry.folderCount), g_polls);
   EXPECT_LT(entry.fileCount + entry.folderCount, 13u) << "the cancel came too late to show";
+}
+
+// Empty folders yield no item, but each costs a poll when it is opened: a
+// cancel is seen there and ends the walk as at an item.
+TEST_F(FolderWalkerTest, ACancelIsSeenAtAnEmptyFolder) {
+  ASSERT_TRUE(MakeTree(L"start", {{L"a", kFolder, 0}, {L"b", kFolder, 0}, {L"c", kFolder, 0}}));
+  // 600 ms per poll: the third shows the dialog, the fourth pumps the cancel
+  // posted just before, the fifth sees the dialog gone. The walk has only
+  // three items, so the fourth and fifth polls must come from the folders.
+  const ExpectedDialogs progressDialog;
+  DWORD tick = 0;
+  bool cancelPosted = false;
+  g_onPoll = [&] {
+    if (progress_->Dialog() && !cancelPosted) {
+      PostMessageW(progress_->Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      cancelPosted = true;
+    }
+    return tick += 600;
+  };
+  FolderEntry entry;
+  EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
+  EXPECT_TRUE(cancelPosted);
+  EXPECT_EQ(progress_->State(), kProgressCancelled);
+  EXPECT_EQ(entry.size, SizeUnknown);
+  EXPECT_EQ(entry.folderCount, 3u);
+  EXPECT_EQ(g_polls, 5);
+  // Seen at the first sub-folder's own poll: the second is never opened.
+  EXPECT_EQ(ListedFolders().size(), 2u);
 }
 
 // A folder that is gone by the time its turn comes is passed over: the
@@ -420,17 +451,33 @@ TEST_F(FolderWalkerTest, LinksAreFollowedButEveryFolderIsListedOnce) {
     std::uint32_t files;
     std::uint32_t folders;
     size_t listed;  // folders listed, the start folder first
+    int opened;     // folders opened, listed or found listed already
   } cases[] = {
       {"a link to its own folder, from a sub-folder to its parent, and to a sub-folder",
        {{L"five.bin", 5, 0}, {L"s", kFolder, 0}, {L"s\\seven.bin", 7, 0}},
        {{L"self", "."}, {L"s\\up", ".."}, {L"to-s", "s"}},
-       12, 2, 4, 2},
+       12, 2, 4, 2, 5},
       {"two links to its own folder", {{L"three.bin", 3, 0}}, {{L"l1", "."}, {L"l2", "."}},
-       3, 1, 2, 1},
+       3, 1, 2, 1, 3},
       // The folder outside is walked once, through whichever link comes first.
       {"two links to one folder outside", {{L"one.bin", 1, 0}},
        {{L"out1", "../outside"}, {L"out2", "../outside"}},
-       10, 2, 2, 2},
+       10, 2, 2, 2, 3},
+      // The link is opened before m, deep's real parent, is listed: deep is
+      // listed through the link, and when m is listed, deep is found there,
+      // listed already. It still counts as m's folder item: the folders are
+      // a, l, m, deep and deep\sub.
+      {"a link near the top to a folder deeper in the tree",
+       {{L"one.bin", 1, 0},
+        {L"a", kFolder, 0},
+        {L"a\\two.bin", 2, 0},
+        {L"a\\m", kFolder, 0},
+        {L"a\\m\\deep", kFolder, 0},
+        {L"a\\m\\deep\\four.bin", 4, 0},
+        {L"a\\m\\deep\\sub", kFolder, 0},
+        {L"a\\m\\deep\\sub\\eight.bin", 8, 0}},
+       {{L"l", "a/m/deep"}},
+       15, 4, 5, 5, 5},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -454,7 +501,7 @@ TEST_F(FolderWalkerTest, LinksAreFollowedButEveryFolderIsListedOnce) {
     EXPECT_EQ(entry.size, c.size);
     EXPECT_EQ(entry.fileCount, c.files);
     EXPECT_EQ(entry.folderCount, c.folders);
-    EXPECT_EQ(g_polls, static_cast<int>(c.files + c.folders));
+    EXPECT_EQ(g_polls, static_cast<int>(c.files + c.folders) + c.opened);
     std::vector<std::wstring> listed = ListedFolders();
     ASSERT_EQ(listed.size(), c.listed);
     EXPECT_EQ(listed[0], folder_.FullPath(start));
