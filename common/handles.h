@@ -10,29 +10,14 @@
 #include <type_traits>
 
 struct FileHandleCloser {
-  // CreateFileW fails with INVALID_HANDLE_VALUE, not null: never close that.
-  void operator()(HANDLE handle) const noexcept {
-    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-  }
+  void operator()(HANDLE handle) const noexcept { ::CloseHandle(handle); }
 };
-// Holds what CreateFileW returned; test with IsValidFile before use.
 using FileHandle = std::unique_ptr<void, FileHandleCloser>;
 
-inline bool IsValidFile(const FileHandle& file) noexcept {
-  return file && file.get() != INVALID_HANDLE_VALUE;
-}
-
-struct FindHandleCloser {
-  // FindFirstFileW fails with INVALID_HANDLE_VALUE, not null: never close that.
-  void operator()(HANDLE handle) const noexcept {
-    if (handle != INVALID_HANDLE_VALUE) ::FindClose(handle);
-  }
-};
-// Holds what FindFirstFileW returned; test with IsValidFind before use.
-using FindHandle = std::unique_ptr<void, FindHandleCloser>;
-
-inline bool IsValidFind(const FindHandle& find) noexcept {
-  return find && find.get() != INVALID_HANDLE_VALUE;
+// Owns what CreateFileW returned. Its failure value, INVALID_HANDLE_VALUE,
+// becomes an empty handle: `if (file)` tells whether the file is open.
+inline FileHandle OwnFile(HANDLE handle) noexcept {
+  return FileHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
 struct RegistryKeyCloser {

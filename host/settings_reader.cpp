@@ -1,8 +1,6 @@
 #include "host/settings_reader.h"
 
-#include "host/host_settings.h"
 #include "host/host_value.h"
-#include "resources/texts.h"
 
 namespace {
 
@@ -15,30 +13,34 @@ constexpr GenerationKey kGeneration2Key{"Software\\Tolvane\\Vesk2\\Settings", 4}
 constexpr GenerationKey kGeneration4Key{"Software\\Tolvane\\Vesk4\\Settings", 4};
 constexpr GenerationKey kGeneration5Key{"Software\\Tolvane\\Vesk5\\Settings", 5};
 
-// One generation's key, read value by value, telling the user each time the
-// key cannot be opened.
-struct SettingsKey {
-  const GenerationKey& generation;
-  HWND boxOwner;
+// One generation's key, read value by value into one reading, counting the
+// values that failed because the key could not be opened.
+class SettingsKey {
+ public:
+  SettingsKey(const GenerationKey& generation, HostSettingsReading& reading)
+      : generation_(generation), reading_(reading) {}
 
-  DWORD NeededView() const { return generation.neededView; }
+  DWORD NeededView() const { return generation_.neededView; }
+  HostSettings& Settings() { return reading_.settings; }
 
   // True when the value was read into *destination.
-  bool Read(const char* valueName, DWORD* destination) const {
-    const HostValueRead read = ReadHostValue(generation.path, valueName, destination);
-    if (read == HostValueRead::kKeyNotOpened) {
-      ::MessageBoxA(boxOwner, kRegistryErrorSjis, kRegistryErrorCaptionSjis, MB_OK | MB_ICONERROR);
-    }
+  bool Read(const char* valueName, DWORD* destination) {
+    const HostValueRead read = ReadHostValue(generation_.path, valueName, destination);
+    if (read == HostValueRead::kKeyNotOpened) ++reading_.keyNotOpened;
     return read == HostValueRead::kRead;
   }
+
+ private:
+  const GenerationKey& generation_;
+  HostSettingsReading& reading_;
 };
 
 // Clears ViewModeOk when the host names another view than the one needed;
 // never sets it back.
-void ReadViewMode(const SettingsKey& key) {
+void ReadViewMode(SettingsKey& key) {
   DWORD viewMode = 0;
   if (key.Read("ViewMode", &viewMode) && viewMode != key.NeededView()) {
-    HostSettings.ViewModeOk = 0;
+    key.Settings().ViewModeOk = false;
   }
 }
 
@@ -51,11 +53,12 @@ constexpr DWORD kMostColumnsScanned = 256;
 // (highest index with code 2, else the lowest with code 6) among columns
 // 1 .. CLVCount-1, and never beyond column 255. A column without such a code
 // leaves its field as it was.
-void ScanColumns(const SettingsKey& key) {
+void ScanColumns(SettingsKey& key) {
+  HostSettings& settings = key.Settings();
   DWORD columnCount = 0;
   if (!key.Read("CLVCount", &columnCount)) {
-    HostSettings.SizeColumn = 1;
-    HostSettings.CountColumn = 2;
+    settings.SizeColumn = 1;
+    settings.CountColumn = 2;
     return;
   }
   if (columnCount > kMostColumnsScanned) columnCount = kMostColumnsScanned;
@@ -67,13 +70,13 @@ void ScanColumns(const SettingsKey& key) {
     const auto index = static_cast<std::int32_t>(column);
     switch (code) {
       case 1:
-        HostSettings.SizeColumn = index;
+        settings.SizeColumn = index;
         break;
       case 2:
-        HostSettings.CountColumn = index;
+        settings.CountColumn = index;
         break;
       case 6:
-        if (HostSettings.CountColumn == -1) HostSettings.CountColumn = index;
+        if (settings.CountColumn == -1) settings.CountColumn = index;
         break;
       default:
         break;
@@ -82,73 +85,82 @@ void ScanColumns(const SettingsKey& key) {
 }
 
 // Reads a value straight into its field, or puts the default there.
-void ReadOrDefault(const SettingsKey& key, const char* valueName, DWORD* field,
+void ReadOrDefault(SettingsKey& key, const char* valueName, DWORD* field,
                    DWORD fallback) {
   if (!key.Read(valueName, field)) *field = fallback;
 }
 
 // Generation 2 stores some settings as numbers where only zero or non-zero
 // counts: 1 when non-zero, 0 when zero or missing.
-DWORD ReadFlag(const SettingsKey& key, const char* valueName) {
+DWORD ReadFlag(SettingsKey& key, const char* valueName) {
   DWORD value = 0;
   return key.Read(valueName, &value) && value != 0 ? 1 : 0;
 }
 
-void ReadGeneration4Or5(const SettingsKey& key) {
+void ReadGeneration4Or5(SettingsKey& key) {
+  HostSettings& settings = key.Settings();
   ReadViewMode(key);
   ScanColumns(key);
-  ReadOrDefault(key, "FolderMark", &HostSettings.FolderMark, 0);
-  ReadOrDefault(key, "FileListUpLow", &HostSettings.FileListUpLow, 0);
+  ReadOrDefault(key, "FolderMark", &settings.FolderMark, 0);
+  ReadOrDefault(key, "FileListUpLow", &settings.FileListUpLow, 0);
   DWORD view = 0;
   if (key.Read("VIEW", &view)) {
-    HostSettings.UseSizeUnit = view & 1;
+    settings.UseSizeUnit = view & 1;
     if (view & 1) {
-      HostSettings.UseKBOnly = view & 2;
-      HostSettings.UsePtSize = view & 4;
+      settings.UseKBOnly = view & 2;
+      settings.UsePtSize = view & 4;
     }
   } else {
-    HostSettings.UseSizeUnit = 1;
-    HostSettings.UseKBOnly = 0;
-    HostSettings.UsePtSize = 1;
+    settings.UseSizeUnit = 1;
+    settings.UseKBOnly = 0;
+    settings.UsePtSize = 1;
   }
-  ReadOrDefault(key, "SortOrder", &HostSettings.SortOrder, 0);
-  ReadOrDefault(key, "SortType", &HostSettings.SortType, 0);
-  ReadOrDefault(key, "PriorityFolder", &HostSettings.PriorityFolder, 1);
+  ReadOrDefault(key, "SortOrder", &settings.SortOrder, 0);
+  ReadOrDefault(key, "SortType", &settings.SortType, 0);
+  ReadOrDefault(key, "PriorityFolder", &settings.PriorityFolder, 1);
 }
 
-void ReadGeneration2(const SettingsKey& key) {
+void ReadGeneration2(SettingsKey& key) {
+  HostSettings& settings = key.Settings();
   ReadViewMode(key);
-  HostSettings.FolderMark = ReadFlag(key, "FolderMark");
-  HostSettings.FileListUpLow = ReadFlag(key, "FileListUpLow");
+  settings.FolderMark = ReadFlag(key, "FolderMark");
+  settings.FileListUpLow = ReadFlag(key, "FileListUpLow");
   DWORD sizeUnit = 0;
-  HostSettings.UnitBase =
-      key.Read("s_nSizeUnit", &sizeUnit) && sizeUnit == 0 ? 1000 : 1024;
+  settings.UnitBase = key.Read("s_nSizeUnit", &sizeUnit) && sizeUnit == 0 ? 1000 : 1024;
   ScanColumns(key);
   // The three size settings count only together: each is read only when the
   // one before it was, and one missing puts all three to their defaults.
-  if (!(key.Read("s_bSizeUnit", &HostSettings.UseSizeUnit) &&
-        key.Read("UseKBOnly", &HostSettings.UseKBOnly) &&
-        key.Read("UsePtSize", &HostSettings.UsePtSize))) {
-    HostSettings.UseSizeUnit = 1;
-    HostSettings.UseKBOnly = 0;
-    HostSettings.UsePtSize = 1;
+  if (!(key.Read("s_bSizeUnit", &settings.UseSizeUnit) &&
+        key.Read("UseKBOnly", &settings.UseKBOnly) &&
+        key.Read("UsePtSize", &settings.UsePtSize))) {
+    settings.UseSizeUnit = 1;
+    settings.UseKBOnly = 0;
+    settings.UsePtSize = 1;
   }
 }
 
 }  // namespace
 
-void ReadHostSettings(HostGeneration generation, HWND boxOwner) {
+HostSettingsReading ReadHostSettings(HostGeneration generation, const HostSettings& from) {
+  HostSettingsReading reading{from, 0};
   switch (generation) {
-    case kGeneration2:
-      ReadGeneration2({kGeneration2Key, boxOwner});
+    case kGeneration2: {
+      SettingsKey key(kGeneration2Key, reading);
+      ReadGeneration2(key);
       break;
-    case kGeneration4:
-      ReadGeneration4Or5({kGeneration4Key, boxOwner});
+    }
+    case kGeneration4: {
+      SettingsKey key(kGeneration4Key, reading);
+      ReadGeneration4Or5(key);
       break;
-    case kGeneration5:
-      ReadGeneration4Or5({kGeneration5Key, boxOwner});
+    }
+    case kGeneration5: {
+      SettingsKey key(kGeneration5Key, reading);
+      ReadGeneration4Or5(key);
       break;
+    }
     default:
       break;  // no host of ours: nothing to read
   }
+  return reading;
 }

@@ -29,6 +29,6 @@ int FillFunctionInfo(char* information, char* copyright, WORD* version) noexcept
   const int used = lstrlenA(information);
   lstrcpynA(information + used, kCommandNameSjis, kFunctionInfoBytes - used);
   lstrcpynA(copyright, legalCopyright, kCopyrightBytes);
-  *version = ProductVersionNumber(*versionInfo.FixedInfo);
+  *version = ProductVersionNumber(*versionInfo.FixedInfo());
   return 1;
 }

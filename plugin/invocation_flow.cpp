@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "host/host_generation.h"
-#include "host/host_settings.h"
 #include "host/settings_reader.h"
 #include "plugin/plugin_request.h"
 #include "present/list_cells.h"
@@ -42,10 +41,23 @@ class CurrentFolderRestorer {
 };
 
 // Why a folder's sum did not complete, asked of the progress: a cancel, or
-// a failure. Only a SizeUnknown sum asks, once per text that shows it.
+// a failure. Only a kSizeUnknown sum asks, once per text that shows it.
 UnknownSum WhyUnknown(const FolderEntry& entry, RunProgress& progress) {
-  if (entry.size != SizeUnknown) return UnknownSum::kFailed;  // not shown
+  if (entry.size != kSizeUnknown) return UnknownSum::kFailed;  // not shown
   return progress.Poll() == kProgressCancelled ? UnknownSum::kCancelled : UnknownSum::kFailed;
+}
+
+// The host's key could not be opened for so many of its values: one box for
+// each, owned by no window, since the call has not reached its folder, whose
+// window owns the plug-in's later windows.
+void ShowRegistryErrors(int values) {
+  for (int i = 0; i < values; ++i) {
+    ::MessageBoxA(nullptr, kRegistryErrorSjis, kRegistryErrorCaptionSjis, MB_OK | MB_ICONERROR);
+  }
+}
+
+NameStyle NameStyleOf(const HostSettings& settings) {
+  return NameStyle{settings.FileListUpLow, settings.FolderMark != 0};
 }
 
 // Shows a refusal: MessageBoxW owned by owner, captioned with the command's
@@ -59,9 +71,6 @@ int Refuse(HWND owner, const wchar_t* message) {
 
 int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSource) {
   if (!record) return 0;
-  // Every call reads the host's settings from their values at load, whatever
-  // an earlier call left.
-  ResetHostSettings();
 
   if (!record->folderPath || record->folderPath[0] == '\0') {
     return Refuse(record->hwndHost, kRefuseFolder);
@@ -70,11 +79,12 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
   if (generation == kNoHostGeneration) {
     return Refuse(record->hwndHost, kRefuseUnknownHost);
   }
-  // The registry's error box has no owner: the call has not reached its
-  // folder, whose window owns the plug-in's later windows.
-  ReadHostSettings(generation, nullptr);
-  if (!HostSettings.ViewModeOk) return Refuse(record->hwndHost, ViewRefusal(generation));
-  if (HostSettings.SizeColumn == -1) return Refuse(record->hwndHost, kRefuseNoSizeColumn);
+  // Every call reads the host's settings afresh, whatever an earlier call read.
+  const HostSettingsReading reading = ReadHostSettings(generation);
+  ShowRegistryErrors(reading.keyNotOpened);
+  const HostSettings& settings = reading.settings;
+  if (!settings.ViewModeOk) return Refuse(record->hwndHost, ViewRefusal(generation));
+  if (settings.SizeColumn == -1) return Refuse(record->hwndHost, kRefuseNoSizeColumn);
 
   const PluginRequest request = BuildPluginRequest(*record);
   // A path that did not convert, or a folder that cannot be entered: listing
@@ -87,7 +97,8 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
     return Refuse(request.hwndHost, kRefuseFolder);
   }
   const CurrentFolderRestorer restorer(request.folderPath);
-  EntryTable entries = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder);
+  EntryTable entries = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
+                                         NameStyleOf(settings));
 
   bool anyTarget = false;
   for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
@@ -97,17 +108,22 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
   // before the folder is made current again.
   RunProgress progress(request.hwndHost, tickSource);
   // Size pass: one poll per entry; a cancel ends it. Between two walks the
-  // dialog shows the folder of the host's list.
-  progress.SetFolder(ToLiteralPath(request.folderPath));
+  // dialog shows the folder of the host's list. Each folder is walked by its
+  // name as listed: the display name may differ in letter case, and where
+  // the file system tells letter case apart, that is another folder.
+  const std::wstring literalFolder = ToLiteralPath(request.folderPath);
+  progress.SetFolder(literalFolder);
   for (FolderEntry& entry : entries) {
     if (progress.Poll() == kProgressCancelled) break;
     if (IsTargetedFolder(entry)) {
-      ComputeFolderSize(request.folderPath + entry.displayName, entry, progress);
+      std::wstring path = literalFolder;
+      AppendName(path, entry.listedName);
+      ComputeFolderSize(path, entry, progress);
     }
   }
   // Cell pass: every targeted folder, however the size pass ended.
-  const SizeFormat format = SizeFormatOf(HostSettings);
-  const CellColumns columns{HostSettings.SizeColumn, HostSettings.CountColumn};
+  const SizeFormat format = SizeFormatOf(settings);
+  const CellColumns columns{settings.SizeColumn, settings.CountColumn};
   for (const FolderEntry& entry : entries) {
     if (!IsTargetedFolder(entry)) continue;
     const std::wstring sizeText = FormatSizeText(entry, format, WhyUnknown(entry, progress));
@@ -115,9 +131,9 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
         FormatCountText(entry, columns.count != -1, WhyUnknown(entry, progress));
     UpdateListCells(request.hwndList, entry.displayName, columns, sizeText, countText);
   }
-  if (HostSettings.SortType == 2) {
-    SortListBySize(request.hwndList, entries, HostSettings.SortOrder == 0,
-                   HostSettings.PriorityFolder != 0);
+  if (settings.SortType == 2) {
+    SortListBySize(request.hwndList, entries, settings.SortOrder == 0,
+                   settings.PriorityFolder != 0);
   }
   return 1;
 }

@@ -4,14 +4,49 @@
 
 #include "present/wide_format.h"
 
-void UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
-                     const std::wstring& sizeText, const std::wstring& countText) {
+namespace {
+
+// A row's label as long as a display name can be (255 characters and a folder
+// mark) and more: a longer label comes back cut and so equals no name.
+constexpr int kLabelBufferLength = MAX_PATH;
+
+int FindRowFrom(HWND list, int start, const LVFINDINFOW& find) {
+  return static_cast<int>(::SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(start),
+                                         reinterpret_cast<LPARAM>(&find)));
+}
+
+bool LabelEquals(HWND list, int row, const std::wstring& name) {
+  wchar_t label[kLabelBufferLength] = L"";
+  LVITEMW item = {};
+  item.iSubItem = 0;
+  item.pszText = label;
+  item.cchTextMax = kLabelBufferLength;
+  ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return name == label;
+}
+
+}  // namespace
+
+int FindListRow(HWND list, const std::wstring& displayName) {
   LVFINDINFOW find = {};
   find.flags = LVFI_STRING;
   find.psz = displayName.c_str();
-  // The list's own comparison ignores letter case: the first such row wins.
-  const int row = static_cast<int>(
-      ::SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+  // The list's own search ignores letter case: of the rows it finds, one
+  // whose label is the name exactly wins (Data and data may both be there,
+  // where the file system tells letter case apart), else the first.
+  const int first = FindRowFrom(list, -1, find);
+  for (int row = first; row != -1;) {
+    if (LabelEquals(list, row, displayName)) return row;
+    const int next = FindRowFrom(list, row, find);  // from the row after this one
+    if (next <= row) break;  // a list that searches around the end
+    row = next;
+  }
+  return first;
+}
+
+void UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
+                     const std::wstring& sizeText, const std::wstring& countText) {
+  const int row = FindListRow(list, displayName);
   if (row == -1) return;
 
   wchar_t buffer[kFormatBufferLength];

@@ -11,8 +11,12 @@ struct CellColumns {
   int count = -1;
 };
 
-// Finds the first row whose label equals displayName (the list's own
-// comparison, which ignores letter case) and writes "<sizeText>" into the
+// The row of a display name: the first whose label equals it exactly (same
+// code units), else the first that the list's own search finds, which
+// ignores letter case; -1 when the list has neither.
+int FindListRow(HWND list, const std::wstring& displayName);
+
+// Finds the row of displayName (FindListRow) and writes "<sizeText>" into the
 // size column, then countText into the count column when that column is
 // known and the text is not empty. A name without a row writes nothing; no
 // outcome is reported.

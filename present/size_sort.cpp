@@ -79,8 +79,7 @@ static_assert(std::is_convertible_v<decltype(&CompareBySize), PFNLVCOMPARE>,
               "CompareBySize must be a PFNLVCOMPARE");
 
 void SortListBySize(HWND list, const EntryTable& entries, bool ascending, bool priorityFolder) {
-  SortContext context{list, entries, static_cast<std::uint8_t>(ascending ? 1 : 0),
-                      static_cast<std::uint8_t>(priorityFolder ? 1 : 0), {}};
+  SortContext context{list, entries, ascending, priorityFolder, {}};
   ResolveRowEntries(context);
   SendMessageA(list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context),
                reinterpret_cast<LPARAM>(&CompareBySize));

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <unordered_map>
 
 #include "sizing/folder_entry.h"
@@ -11,8 +10,8 @@
 struct SortContext {
   HWND hwndList;
   const EntryTable& entries;
-  std::uint8_t ascending;       // 1: smaller sizes first
-  std::uint8_t priorityFolder;  // 1: only two folders are ordered by size
+  bool ascending;       // smaller sizes first
+  bool priorityFolder;  // only two folders are ordered by size
   // Each row's lParam mapped to the entry of its label, read from the list
   // once before the sort. A row whose label names no entry maps to null; an
   // lParam that no row carries is absent. Both count as rows without an entry.
@@ -31,7 +30,7 @@ void ResolveRowEntries(SortContext& context);
 // the row with lParam1 comes first, positive when the other does, 0 for no
 // order; only -1, 0 or 1. Rows without an entry go before all others when
 // ascending, after them when descending; with priorityFolder set a pair that
-// is not two folders gives 0; equal sizes give -1 either way; SizeUnknown is
+// is not two folders gives 0; equal sizes give -1 either way; kSizeUnknown is
 // the largest size. Sends nothing and writes nothing.
 int CALLBACK CompareBySize(LPARAM lParam1, LPARAM lParam2, LPARAM context) noexcept;
 

@@ -4,7 +4,7 @@
 #include "present/wide_format.h"
 #include "resources/texts.h"
 
-const wchar_t* const UnitSuffixes[7] = {L"", L"KB", L"MB", L"GB", L"TB", L"PB", L"EB"};
+const wchar_t* const kUnitSuffixes[7] = {L"", L"KB", L"MB", L"GB", L"TB", L"PB", L"EB"};
 
 namespace {
 
@@ -30,7 +30,7 @@ std::wstring PlainDigits(std::uint64_t size) {
 
 }  // namespace
 
-SizeFormat SizeFormatOf(const HostSettingsValues& settings) {
+SizeFormat SizeFormatOf(const HostSettings& settings) {
   SizeFormat format;
   format.unitBase = settings.UnitBase;
   format.scaled = settings.UseSizeUnit != 0;
@@ -43,7 +43,7 @@ const wchar_t* ScaleSize(std::uint64_t size, const SizeFormat& format, double* s
   // The base is 1000 or 1024: the host's settings give no other value.
   const std::uint64_t base = format.unitBase;
   *scaled = static_cast<double>(size);
-  if (size <= base) return UnitSuffixes[0];
+  if (size <= base) return kUnitSuffixes[0];
   int steps = 0;
   do {
     // The quotient decides when to stop; the shown value keeps its fraction.
@@ -51,11 +51,11 @@ const wchar_t* ScaleSize(std::uint64_t size, const SizeFormat& format, double* s
     *scaled /= static_cast<double>(base);
     ++steps;
   } while (!(format.kbOnly && steps == 1) && size > base);
-  return steps < 7 ? UnitSuffixes[steps] : nullptr;
+  return steps < 7 ? kUnitSuffixes[steps] : nullptr;
 }
 
 std::wstring FormatSizeText(const FolderEntry& entry, const SizeFormat& format, UnknownSum why) {
-  if (entry.size == SizeUnknown) return UnknownSizeWord(why);
+  if (entry.size == kSizeUnknown) return UnknownSizeWord(why);
   if (!format.scaled) return WithThousandsSeparators(PlainDigits(entry.size));
   double scaled = 0;
   const wchar_t* suffix = ScaleSize(entry.size, format, &scaled);
@@ -68,7 +68,7 @@ std::wstring FormatSizeText(const FolderEntry& entry, const SizeFormat& format, 
 }
 
 std::wstring FormatCountText(const FolderEntry& entry, bool countColumn, UnknownSum why) {
-  if (entry.size == SizeUnknown) return UnknownSizeWord(why);
+  if (entry.size == kSizeUnknown) return UnknownSizeWord(why);
   if (!countColumn) return std::wstring();
   return FormatWide(L"%lufiles/%ludirs", static_cast<unsigned long>(entry.fileCount),
                     static_cast<unsigned long>(entry.folderCount));

@@ -11,7 +11,7 @@
 #include "sizing/folder_entry.h"
 
 // Unit suffixes by the number of divisions by the base: "", KB ... EB.
-extern const wchar_t* const UnitSuffixes[7];
+extern const wchar_t* const kUnitSuffixes[7];
 
 // How the host writes sizes.
 struct SizeFormat {
@@ -22,9 +22,9 @@ struct SizeFormat {
 };
 
 // The format that the host's settings describe.
-SizeFormat SizeFormatOf(const HostSettingsValues& settings);
+SizeFormat SizeFormatOf(const HostSettings& settings);
 
-// Why a sum is SizeUnknown: the user cancelled the run, or the sum failed.
+// Why a sum is kSizeUnknown: the user cancelled the run, or the sum failed.
 enum class UnknownSum { kCancelled, kFailed };
 
 // Scales size by the format's base while the integer quotient stays above
@@ -34,10 +34,10 @@ enum class UnknownSum { kCancelled, kFailed };
 const wchar_t* ScaleSize(std::uint64_t size, const SizeFormat& format, double* scaled);
 
 // The size as the host writes sizes (plain digits with thousands separators,
-// or scaled with a suffix). For SizeUnknown "中止" when why is kCancelled,
+// or scaled with a suffix). For kSizeUnknown "中止" when why is kCancelled,
 // else "失敗". Never empty.
 std::wstring FormatSizeText(const FolderEntry& entry, const SizeFormat& format, UnknownSum why);
 
 // "<files>files/<folders>dirs"; empty when the host has no count column. For
-// SizeUnknown, like FormatSizeText, "中止" or "失敗".
+// kSizeUnknown, like FormatSizeText, "中止" or "失敗".
 std::wstring FormatCountText(const FolderEntry& entry, bool countColumn, UnknownSum why);

@@ -14,8 +14,8 @@ source "$top/scripts/wine_env.sh"
 trap vardel_wine_cleanup EXIT
 vardel_wine_prepare
 
-"$top/tests/fixtures/make_tree.sh" deep "$VARDEL_RUN_DIR/deep"
-"$top/tests/fixtures/make_tree.sh" wide "$VARDEL_RUN_DIR/wide"
+"$top/tools/trees/make_tree.sh" deep "$VARDEL_RUN_DIR/deep"
+"$top/tools/trees/make_tree.sh" wide "$VARDEL_RUN_DIR/wide"
 deep=$(wine64 winepath -w "$VARDEL_RUN_DIR/deep")
 wide=$(wine64 winepath -w "$VARDEL_RUN_DIR/wide")
 wineserver -w

@@ -2,7 +2,7 @@
 # Makes the README's pictures with the host stand-in under Xvfb:
 #   docs/host-window.png      the host's window after a run on the demo tree
 #   docs/progress-dialog.png  the progress dialog 1.5 s into a long run
-# The long run walks a tree of 20,000 folders (tests/fixtures/make_tree.sh
+# The long run walks a tree of 20,000 folders (tools/trees/make_tree.sh
 # long), which takes seconds: the stand-in presses the dialog's cancel button
 # after 2.5 s.
 # The texts are Japanese: without a Japanese font they come out as boxes, so
@@ -23,6 +23,6 @@ mkdir -p "$top/docs"
 
 long=$(mktemp -d "${TMPDIR:-/tmp}/vardel-long.XXXXXX")
 trap 'rm -rf "$long"' EXIT
-"$top/tests/fixtures/make_tree.sh" long "$long/tree"
+"$top/tools/trees/make_tree.sh" long "$long/tree"
 "$top/scripts/demo.sh" "$long/tree" --dialog-screenshot "$top/docs/progress-dialog.png" \
   --cancel-after 2500

@@ -16,19 +16,18 @@ DirectoryReader::DirectoryReader()
     : buffer_(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]) {}
 
 bool DirectoryReader::Open(const std::wstring& literalPath) {
-  folder_.reset(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  folder_ = OwnFile(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   next_ = nullptr;
   failed_ = false;
-  ended_ = !IsValidFile(folder_);
-  if (ended_) folder_.reset();
+  ended_ = !folder_;
   return !ended_;
 }
 
 FolderIdentity DirectoryReader::Identity() const {
   BY_HANDLE_FILE_INFORMATION information;
-  if (!IsValidFile(folder_) || !::GetFileInformationByHandle(folder_.get(), &information)) {
+  if (!folder_ || !::GetFileInformationByHandle(folder_.get(), &information)) {
     return FolderIdentity{};
   }
   return FolderIdentity{information.dwVolumeSerialNumber,

@@ -1,13 +1,14 @@
+#include "sizing/entry_listing.h"
+
 #include <unordered_set>
 #include <utility>
-
-#include "sizing/entry_listing.h"
 
 #include "sizing/directory_reader.h"
 #include "sizing/literal_path.h"
 
 EntryTable ListFolderEntries(const std::wstring& folderPath,
-                             const std::vector<std::wstring>& selectedPaths, bool wholeFolder) {
+                             const std::vector<std::wstring>& selectedPaths, bool wholeFolder,
+                             const NameStyle& nameStyle) {
   EntryTable table;
   DirectoryReader reader;
   if (!reader.Open(ToLiteralPath(folderPath))) return table;
@@ -21,15 +22,16 @@ EntryTable ListFolderEntries(const std::wstring& folderPath,
   DirectoryItem item;
   while (reader.Next(item)) {
     FolderEntry entry;
-    entry.isFolder = item.IsFolder() ? 1 : 0;
+    entry.isFolder = item.IsFolder();
     if (wholeFolder) {
-      entry.isTarget = 1;
+      entry.isTarget = true;
     } else if (!selected.empty()) {
       itemPath.resize(folderPath.size());
       itemPath.append(item.name);
-      entry.isTarget = selected.count(itemPath) ? 1 : 0;
+      entry.isTarget = selected.count(itemPath) != 0;
     }
-    entry.displayName = MakeDisplayName(item.name, entry.isFolder != 0);
+    entry.listedName = item.name;
+    entry.displayName = MakeDisplayName(item.name, entry.isFolder, nameStyle);
     if (!entry.isFolder) AddFileSize(entry, item.size);
     table.push_back(std::move(entry));
   }

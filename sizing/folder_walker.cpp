@@ -48,7 +48,7 @@ FolderOpening OpenQueuedFolder(DirectoryReader& reader, const QueuedFolder& fold
 
 bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunProgress& progress) {
   if (startPath.empty()) {
-    entry.size = SizeUnknown;
+    entry.size = kSizeUnknown;
     return false;
   }
   DirectoryReader reader;
@@ -69,7 +69,7 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunPro
     // the opening: an empty folder yields no item, and a tree of empty
     // folders would otherwise be walked without a single poll.
     if (progress.Poll() == kProgressCancelled) {
-      entry.size = SizeUnknown;
+      entry.size = kSizeUnknown;
       return false;
     }
     // A folder that cannot be opened (gone since it was queued, access
@@ -97,8 +97,8 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunPro
       } else {
         AddFileSize(entry, item.size);
       }
-      if (progress.Poll() == kProgressCancelled) entry.size = SizeUnknown;
-      if (entry.size == SizeUnknown) return false;  // cancelled or saturated
+      if (progress.Poll() == kProgressCancelled) entry.size = kSizeUnknown;
+      if (entry.size == kSizeUnknown) return false;  // cancelled or saturated
     }
     if (reader.Failed()) complete = false;
   }

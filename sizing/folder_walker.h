@@ -27,10 +27,10 @@
 // without file IDs every folder item is listed.
 //
 // Returns true when every queued folder was listed. Returns false when
-//  - startPath is empty: size becomes SizeUnknown, nothing else happens;
+//  - startPath is empty: size becomes kSizeUnknown, nothing else happens;
 //  - the start folder cannot be opened or listed: the entry is left as it was;
 //  - a deeper folder cannot be opened or read: it is passed over (what was
 //    read of it counts) and the walk goes on; the result is false;
-//  - the size reaches SizeUnknown (saturation, or a cancel seen by a poll):
+//  - the size reaches kSizeUnknown (saturation, or a cancel seen by a poll):
 //    the walk ends at once.
 bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunProgress& progress);

@@ -6,17 +6,13 @@
 #include "host/host_settings.h"
 #include "host/settings_reader.h"
 #include "tools/host_model/host_settings_key.h"
-#include "tools/host_model/host_windows.h"
 #include "tools/host_model/message_boxes.h"
 
 namespace {
 
-// HostSettings as the program found it when it started, before any test ran.
-const HostSettingsValues kFoundAtStart = HostSettings;
-
-HostSettingsValues ValuesAtLoad() {
-  HostSettingsValues values;
-  values.ViewModeOk = 1;
+HostSettings ValuesAtLoad() {
+  HostSettings values;
+  values.ViewModeOk = true;
   values.SizeColumn = -1;
   values.CountColumn = -1;
   values.UnitBase = 1024;
@@ -33,8 +29,8 @@ HostSettingsValues ValuesAtLoad() {
 
 // What every generation makes of an empty key, starting from the values at
 // load: the defaults of the missing values.
-HostSettingsValues EmptyKeyResult() {
-  HostSettingsValues values = ValuesAtLoad();
+HostSettings EmptyKeyResult() {
+  HostSettings values = ValuesAtLoad();
   values.SizeColumn = 1;
   values.CountColumn = 2;
   values.UseSizeUnit = 1;
@@ -43,8 +39,7 @@ HostSettingsValues EmptyKeyResult() {
   return values;
 }
 
-void ExpectSettings(const HostSettingsValues& expected) {
-  const HostSettingsValues& actual = HostSettings;
+void ExpectSettings(const HostSettings& actual, const HostSettings& expected) {
   EXPECT_EQ(int{actual.ViewModeOk}, int{expected.ViewModeOk}) << "ViewModeOk";
   EXPECT_EQ(actual.SizeColumn, expected.SizeColumn) << "SizeColumn";
   EXPECT_EQ(actual.CountColumn, expected.CountColumn) << "CountColumn";
@@ -60,8 +55,8 @@ void ExpectSettings(const HostSettingsValues& expected) {
 }
 
 // Every field away from its value at load.
-void SetEveryField(HostSettingsValues& values) {
-  values.ViewModeOk = 0;
+void SetEveryField(HostSettings& values) {
+  values.ViewModeOk = false;
   values.SizeColumn = 7;
   values.CountColumn = 8;
   values.UnitBase = 1000;
@@ -75,19 +70,20 @@ void SetEveryField(HostSettingsValues& values) {
   values.PriorityFolder = 0;
 }
 
-TEST(HostSettings, StartsWithTheValuesAtLoadAndResetPutsThemBack) {
-  const HostSettingsValues saved = HostSettings;
-  HostSettings = kFoundAtStart;
-  ExpectSettings(ValuesAtLoad());
-
-  SetEveryField(HostSettings);
-  ResetHostSettings();
-  ExpectSettings(ValuesAtLoad());
-  HostSettings = saved;
+TEST(HostSettings, AReadingStartsFromTheValuesAtLoad) {
+  ExpectSettings(HostSettings{}, ValuesAtLoad());
+  // A generation of no host reads nothing and gives back what it started from.
+  HostSettings changed;
+  SetEveryField(changed);
+  MessageBoxRecorder recorder;
+  const HostSettingsReading reading = ReadHostSettings(kNoHostGeneration, changed);
+  ExpectSettings(reading.settings, changed);
+  EXPECT_EQ(reading.keyNotOpened, 0);
+  EXPECT_TRUE(recorder.Boxes().empty());
 }
 
-using Adjust = void (*)(HostSettingsValues&);
-void Unchanged(HostSettingsValues&) {}
+using Adjust = void (*)(HostSettings&);
+void Unchanged(HostSettings&) {}
 
 struct SettingsCase {
   const char* name;
@@ -97,20 +93,21 @@ struct SettingsCase {
   Adjust expected;  // applied to EmptyKeyResult()
 };
 
-// Sets up HostSettings and the generation's key for one case, reads, and
-// compares every field.
+// Sets up the starting settings and the generation's key for one case, reads,
+// and compares every field.
 void RunSettingsCase(const SettingsCase& test, HostGeneration generation) {
   SCOPED_TRACE(::testing::Message() << test.name << ", generation " << generation);
   HostSettingsKey key(generation);
   ASSERT_TRUE(key.Valid());
   ASSERT_TRUE(key.Write(test.stored));
-  ResetHostSettings();
-  test.before(HostSettings);
-  HostSettingsValues expected = EmptyKeyResult();
+  HostSettings from;
+  test.before(from);
+  HostSettings expected = EmptyKeyResult();
   test.expected(expected);
   MessageBoxRecorder recorder;
-  ReadHostSettings(generation, nullptr);
-  ExpectSettings(expected);
+  const HostSettingsReading reading = ReadHostSettings(generation, from);
+  ExpectSettings(reading.settings, expected);
+  EXPECT_EQ(reading.keyNotOpened, 0);
   EXPECT_TRUE(recorder.Boxes().empty());
 }
 
@@ -121,97 +118,96 @@ const SettingsCase kSettingsCases[] = {
     {"ViewMode 5 is what generation 5 needs", {kGeneration5}, {DwordValue("ViewMode", 5)}, Unchanged,
      Unchanged},
     {"ViewMode 5 in generations 2 and 4", {kGeneration2, kGeneration4}, {DwordValue("ViewMode", 5)}, Unchanged,
-     [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
+     [](HostSettings& v) { v.ViewModeOk = false; }},
     {"ViewMode 4 in generation 5", {kGeneration5}, {DwordValue("ViewMode", 4)}, Unchanged,
-     [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
+     [](HostSettings& v) { v.ViewModeOk = false; }},
     {"ViewMode missing leaves a cleared ViewModeOk", {kGeneration2, kGeneration4, kGeneration5}, {},
-     [](HostSettingsValues& v) { v.ViewModeOk = 0; },
-     [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
+     [](HostSettings& v) { v.ViewModeOk = false; },
+     [](HostSettings& v) { v.ViewModeOk = false; }},
     {"the needed ViewMode does not set ViewModeOk again", {kGeneration4}, {DwordValue("ViewMode", 4)},
-     [](HostSettingsValues& v) { v.ViewModeOk = 0; },
-     [](HostSettingsValues& v) { v.ViewModeOk = 0; }},
+     [](HostSettings& v) { v.ViewModeOk = false; },
+     [](HostSettings& v) { v.ViewModeOk = false; }},
 
     {"VIEW 7: scaled, KB only, two decimals (masked bits)", {kGeneration4, kGeneration5}, {DwordValue("VIEW", 7)},
      Unchanged,
-     [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 2; v.UsePtSize = 4; }},
+     [](HostSettings& v) { v.UseSizeUnit = 1; v.UseKBOnly = 2; v.UsePtSize = 4; }},
     {"VIEW 3 sets both flags from their bits", {kGeneration4, kGeneration5}, {DwordValue("VIEW", 3)},
-     [](HostSettingsValues& v) { v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
-     [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 2; v.UsePtSize = 0; }},
+     [](HostSettings& v) { v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
+     [](HostSettings& v) { v.UseSizeUnit = 1; v.UseKBOnly = 2; v.UsePtSize = 0; }},
     {"VIEW 6: bit 0 clear keeps UseKBOnly and UsePtSize", {kGeneration4, kGeneration5}, {DwordValue("VIEW", 6)},
-     [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
-     [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; }},
+     [](HostSettings& v) { v.UseSizeUnit = 1; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
+     [](HostSettings& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; }},
     {"VIEW missing: 1, 0, 1", {kGeneration4, kGeneration5}, {},
-     [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
+     [](HostSettings& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0x10; v.UsePtSize = 0x20; },
      Unchanged},
     {"generations 4 and 5 take their values as read", {kGeneration4, kGeneration5},
      {DwordValue("FolderMark", 5), DwordValue("FileListUpLow", 2), DwordValue("SortOrder", 1),
       DwordValue("SortType", 2), DwordValue("PriorityFolder", 0)},
      Unchanged,
-     [](HostSettingsValues& v) {
+     [](HostSettings& v) {
        v.FolderMark = 5; v.FileListUpLow = 2; v.SortOrder = 1; v.SortType = 2;
        v.PriorityFolder = 0;
      }},
     {"generations 4 and 5: missing values take their defaults, UnitBase is kept", {kGeneration4, kGeneration5}, {},
-     [](HostSettingsValues& v) {
+     [](HostSettings& v) {
        v.FolderMark = 1; v.FileListUpLow = 1; v.SortOrder = 1; v.SortType = 2;
        v.PriorityFolder = 0; v.UnitBase = 1000;
      },
-     [](HostSettingsValues& v) { v.UnitBase = 1000; }},
+     [](HostSettings& v) { v.UnitBase = 1000; }},
     {"generations 4 and 5 read none of generation 2's values", {kGeneration4, kGeneration5},
      {DwordValue("s_nSizeUnit", 0), DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1),
       DwordValue("UsePtSize", 0)},
      Unchanged, Unchanged},
     {"a 2-byte binary fills only the low bytes of a field", {kGeneration4, kGeneration5},
      {BinaryValue("SortType", {0x02, 0x00}), BinaryValue("FolderMark", {0x01})},
-     [](HostSettingsValues& v) { v.SortType = 0x00120000; v.FolderMark = 0x03000300; },
-     [](HostSettingsValues& v) { v.SortType = 0x00120002; v.FolderMark = 0x03000301; }},
+     [](HostSettings& v) { v.SortType = 0x00120000; v.FolderMark = 0x03000300; },
+     [](HostSettings& v) { v.SortType = 0x00120002; v.FolderMark = 0x03000301; }},
     {"values longer than 4 bytes count as missing", {kGeneration4, kGeneration5},
      {BinaryValue("CLVCount", {4, 0, 0, 0, 0}), DwordValue("CLVI1", 1),
       {"PriorityFolder", REG_QWORD, {0, 0, 0, 0, 0, 0, 0, 0}}},
-     [](HostSettingsValues& v) { v.PriorityFolder = 0; }, Unchanged},
+     [](HostSettings& v) { v.PriorityFolder = 0; }, Unchanged},
 
     {"generation 2: FolderMark 5 and FileListUpLow 2 become 1", {kGeneration2},
      {DwordValue("FolderMark", 5), DwordValue("FileListUpLow", 2)}, Unchanged,
-     [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }},
+     [](HostSettings& v) { v.FolderMark = 1; v.FileListUpLow = 1; }},
     {"generation 2: FolderMark and FileListUpLow 0", {kGeneration2},
      {DwordValue("FolderMark", 0), DwordValue("FileListUpLow", 0)},
-     [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }, Unchanged},
+     [](HostSettings& v) { v.FolderMark = 1; v.FileListUpLow = 1; }, Unchanged},
     {"generation 2: FolderMark and FileListUpLow missing", {kGeneration2}, {},
-     [](HostSettingsValues& v) { v.FolderMark = 1; v.FileListUpLow = 1; }, Unchanged},
+     [](HostSettings& v) { v.FolderMark = 1; v.FileListUpLow = 1; }, Unchanged},
     {"generation 2: s_nSizeUnit 0 gives 1000", {kGeneration2}, {DwordValue("s_nSizeUnit", 0)}, Unchanged,
-     [](HostSettingsValues& v) { v.UnitBase = 1000; }},
+     [](HostSettings& v) { v.UnitBase = 1000; }},
     {"generation 2: s_nSizeUnit 1 gives 1024", {kGeneration2}, {DwordValue("s_nSizeUnit", 1)},
-     [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
+     [](HostSettings& v) { v.UnitBase = 1000; }, Unchanged},
     {"generation 2: s_nSizeUnit 7 gives 1024", {kGeneration2}, {DwordValue("s_nSizeUnit", 7)},
-     [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
+     [](HostSettings& v) { v.UnitBase = 1000; }, Unchanged},
     {"generation 2: s_nSizeUnit missing gives 1024", {kGeneration2}, {},
-     [](HostSettingsValues& v) { v.UnitBase = 1000; }, Unchanged},
+     [](HostSettings& v) { v.UnitBase = 1000; }, Unchanged},
     {"generation 2: the size triple as read", {kGeneration2},
      {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1), DwordValue("UsePtSize", 0)},
      Unchanged,
-     [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 1; v.UsePtSize = 0; }},
+     [](HostSettings& v) { v.UseSizeUnit = 0; v.UseKBOnly = 1; v.UsePtSize = 0; }},
     {"generation 2: the triple's third value missing undoes the first two", {kGeneration2},
      {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 1)},
-     [](HostSettingsValues& v) { v.UseKBOnly = 0x10; v.UsePtSize = 0x20; }, Unchanged},
+     [](HostSettings& v) { v.UseKBOnly = 0x10; v.UsePtSize = 0x20; }, Unchanged},
     {"generation 2: the triple's first value missing", {kGeneration2},
      {DwordValue("UseKBOnly", 1), DwordValue("UsePtSize", 0)}, Unchanged, Unchanged},
     {"generation 2: a 1-byte binary fills only the low byte of UseKBOnly", {kGeneration2},
      {DwordValue("s_bSizeUnit", 1), BinaryValue("UseKBOnly", {0x01}), DwordValue("UsePtSize", 1)},
-     [](HostSettingsValues& v) { v.UseKBOnly = 0xAB000000; },
-     [](HostSettingsValues& v) { v.UseSizeUnit = 1; v.UseKBOnly = 0xAB000001; v.UsePtSize = 1; }},
+     [](HostSettings& v) { v.UseKBOnly = 0xAB000000; },
+     [](HostSettings& v) { v.UseSizeUnit = 1; v.UseKBOnly = 0xAB000001; v.UsePtSize = 1; }},
     {"generation 2 reads no VIEW and no sort values", {kGeneration2},
      {DwordValue("s_bSizeUnit", 0), DwordValue("UseKBOnly", 0), DwordValue("UsePtSize", 0),
       DwordValue("VIEW", 7), DwordValue("SortOrder", 1), DwordValue("SortType", 2),
       DwordValue("PriorityFolder", 0)},
      Unchanged,
-     [](HostSettingsValues& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0; v.UsePtSize = 0; }},
+     [](HostSettings& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0; v.UsePtSize = 0; }},
 };
 
 TEST(ReadHostSettings, EachGenerationReadsItsValuesAndDefaults) {
   for (const SettingsCase& test : kSettingsCases) {
     for (HostGeneration generation : test.generations) RunSettingsCase(test, generation);
   }
-  ResetHostSettings();
 }
 
 // The column scan, the same in every generation.
@@ -270,54 +266,44 @@ TEST(ReadHostSettings, ColumnScanFindsTheSizeAndCountColumns) {
       HostSettingsKey key(generation);
       ASSERT_TRUE(key.Valid());
       ASSERT_TRUE(key.Write(test.stored));
-      ResetHostSettings();
-      HostSettings.SizeColumn = test.sizeBefore;
-      HostSettings.CountColumn = test.countBefore;
-      ReadHostSettings(generation, nullptr);
-      EXPECT_EQ(HostSettings.SizeColumn, test.sizeAfter);
-      EXPECT_EQ(HostSettings.CountColumn, test.countAfter);
+      HostSettings from;
+      from.SizeColumn = test.sizeBefore;
+      from.CountColumn = test.countBefore;
+      const HostSettingsReading reading = ReadHostSettings(generation, from);
+      EXPECT_EQ(reading.settings.SizeColumn, test.sizeAfter);
+      EXPECT_EQ(reading.settings.CountColumn, test.countAfter);
     }
   }
-  ResetHostSettings();
 }
 
-TEST(ReadHostSettings, MissingKeyShowsOneBoxPerValueAndTakesTheDefaults) {
-  HostWindows host(kGeneration5);
-  ASSERT_TRUE(host.Valid());
+// The reader shows nothing: it counts the values that failed for want of the
+// key, and the command shows one box for each of them.
+TEST(ReadHostSettings, MissingKeyCountsEveryValueAndTakesTheDefaults) {
   for (HostGeneration generation : {kGeneration2, kGeneration4, kGeneration5}) {
-    for (HWND owner : {static_cast<HWND>(nullptr), host.Host()}) {
-      SCOPED_TRACE(::testing::Message() << "generation " << generation
-                                        << (owner ? ", owned" : ", no owner"));
-      HostSettingsKey key(generation, false);
-      ASSERT_TRUE(key.Valid());
-      ResetHostSettings();
-      SetEveryField(HostSettings);
-      MessageBoxRecorder recorder;
-      ReadHostSettings(generation, owner);
+    SCOPED_TRACE(::testing::Message() << "generation " << generation);
+    HostSettingsKey key(generation, false);
+    ASSERT_TRUE(key.Valid());
+    HostSettings from;
+    SetEveryField(from);
+    MessageBoxRecorder recorder;
+    const HostSettingsReading reading = ReadHostSettings(generation, from);
+    EXPECT_TRUE(recorder.Boxes().empty());
 
-      // ViewMode, CLVCount, FolderMark, FileListUpLow, VIEW, SortOrder, SortType,
-      // PriorityFolder; generation 2: ViewMode, FolderMark, FileListUpLow,
-      // s_nSizeUnit, CLVCount, s_bSizeUnit. No CLVI value is tried.
-      ASSERT_EQ(recorder.Boxes().size(), generation == 2 ? 6u : 8u);
-      for (const RecordedMessageBox& box : recorder.Boxes()) {
-        EXPECT_EQ(box.text, L"レジストリが開けませんでした");
-        EXPECT_EQ(box.caption, L"エラー");
-        EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONERROR));
-        EXPECT_EQ(box.owner, owner);
-      }
-      HostSettingsValues expected = EmptyKeyResult();
-      expected.ViewModeOk = 0;  // unchanged
-      if (generation == 2) {
-        expected.SortOrder = 1;  // not read in generation 2
-        expected.SortType = 2;
-        expected.PriorityFolder = 0;
-      } else {
-        expected.UnitBase = 1000;  // not read in generations 4 and 5
-      }
-      ExpectSettings(expected);
+    // ViewMode, CLVCount, FolderMark, FileListUpLow, VIEW, SortOrder, SortType,
+    // PriorityFolder; generation 2: ViewMode, FolderMark, FileListUpLow,
+    // s_nSizeUnit, CLVCount, s_bSizeUnit. No CLVI value is tried.
+    EXPECT_EQ(reading.keyNotOpened, generation == 2 ? 6 : 8);
+    HostSettings expected = EmptyKeyResult();
+    expected.ViewModeOk = false;  // unchanged
+    if (generation == 2) {
+      expected.SortOrder = 1;  // not read in generation 2
+      expected.SortType = 2;
+      expected.PriorityFolder = 0;
+    } else {
+      expected.UnitBase = 1000;  // not read in generations 4 and 5
     }
+    ExpectSettings(reading.settings, expected);
   }
-  ResetHostSettings();
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
   SendMessageW(GetDlgItem(g_cancel.dialog, IDCANCEL), BM_CLICK, 0, 0);
 }
 
-// The trees made by fixtures/make_tree.sh under VARDEL_CANCEL_TREES: a with
+// The trees made by tools/trees/make_tree.sh under VARDEL_CANCEL_TREES: a with
 // one file of 100 bytes, b whose walk takes seconds, c with one of 200.
 class CommandCancel : public testing::TestWithParam<const char*> {};
 

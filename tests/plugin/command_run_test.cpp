@@ -9,6 +9,7 @@
 #include "tests/support/command_run.h"
 #include "tests/support/list_message_log.h"
 #include "tests/support/message_sequence.h"
+#include "tests/support/unix_side.h"
 #include "tools/host_model/message_boxes.h"
 #include "tools/host_model/plugin_library.h"
 
@@ -237,6 +238,83 @@ TEST(CommandRun, OnlyFilesTargetedWritesNothingAndStillSucceeds) {
   EXPECT_EQ(plugin.DoProcess(&record), 1);
   EXPECT_TRUE(log.Messages().empty());
   EXPECT_EQ(CurrentDirectoryPath(), WithoutFinalBackslash(run.folder.Path()));
+}
+
+// Where the file system tells letter case apart (a Linux folder under Wine,
+// a case-sensitive folder on Windows, a network share), Data and data are
+// two folders, made here from the Linux side. Each row gets the figures of
+// its own folder, and the sort by size, descending, orders them by those.
+TEST(CommandRun, FoldersWhoseNamesDifferInLetterCaseOnlyGetTheirOwnFigures) {
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("SortOrder", 1)});
+  ASSERT_TRUE(run.Valid());
+  const std::string folder = UnixPath(run.folder.Path());
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(RunUnixShell("cd " + ShellQuoted(folder) +
+                           " && mkdir Data data && truncate -s 10 Data/ten.bin &&"
+                           " truncate -s 20 data/twenty.bin"));
+  ASSERT_EQ(ListingOrder(run.folder.Path()).size(), 2u) << "the two folders were not made";
+  run.AddRows({{L"Data", L"", L""}, {L"data", L"", L""}});
+  ASSERT_TRUE(run.Focus());
+  HostCallRecord record = run.Record();
+  MessageBoxRecorder recorder;
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  EXPECT_TRUE(recorder.Boxes().empty());
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"data", L"<20>", L"1files/0dirs"},
+                                                   {L"Data", L"<10>", L"1files/0dirs"}}));
+  EXPECT_TRUE(RunUnixShell("rm -r " + ShellQuoted(folder + "/Data") + " " +
+                           ShellQuoted(folder + "/data")));
+}
+
+// The walk goes by the name as listed, not by the name the host shows: here
+// the host shows the folder data as "DATA\", and beside it lies a file named
+// DATA, which a path made from the shown name would open instead.
+TEST(CommandRun, AFolderIsWalkedByItsNameAsListed) {
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(kGeneration4, {DwordValue("FileListUpLow", 1), DwordValue("FolderMark", 1)});
+  ASSERT_TRUE(run.Valid());
+  const std::string folder = UnixPath(run.folder.Path());
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(RunUnixShell("cd " + ShellQuoted(folder) +
+                           " && mkdir data && truncate -s 20 data/twenty.bin &&"
+                           " truncate -s 5 DATA"));
+  ASSERT_EQ(ListingOrder(run.folder.Path()).size(), 2u) << "the folder and the file were not made";
+  run.AddRows({{L"DATA", L"5", L""}, {L"DATA\\", L"", L""}});
+  ASSERT_TRUE(run.Focus());
+  HostCallRecord record = run.Record();
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"DATA", L"5", L""},
+                                                   {L"DATA\\", L"<20>", L"1files/0dirs"}}));
+  EXPECT_TRUE(RunUnixShell("rm -r " + ShellQuoted(folder + "/data") + " " +
+                           ShellQuoted(folder + "/DATA")));
+}
+
+// When the host's key cannot be opened, the command tells the user once for
+// every value it meant to read (eight in generation 5), with boxes that no
+// window owns, and runs with the defaults: sizes in column 1, counts in 2.
+TEST(CommandRun, AMissingSettingsKeyShowsOneBoxPerValueAndRunsWithTheDefaults) {
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(kGeneration5);
+  ASSERT_TRUE(run.Valid());
+  ASSERT_TRUE(run.registry.RemoveKey());
+  ASSERT_TRUE(run.folder.MakeFolder(L"sub"));
+  ASSERT_TRUE(run.folder.MakeFile(L"sub\\three.bin", 3));
+  run.AddRows({{L"sub", L"", L""}});
+  // Selected, not the whole folder: the boxes take the focus with them.
+  HostCallRecord record = run.Record({L"sub"});
+  MessageBoxRecorder recorder;
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  ASSERT_EQ(recorder.Boxes().size(), 8u);
+  for (const RecordedMessageBox& box : recorder.Boxes()) {
+    EXPECT_EQ(box.text, L"レジストリが開けませんでした");
+    EXPECT_EQ(box.caption, L"エラー");
+    EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(box.owner, nullptr);
+  }
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"sub", L"<3>", L"1files/0dirs"}}));
 }
 
 }  // namespace

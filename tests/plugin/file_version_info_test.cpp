@@ -48,8 +48,8 @@ TEST(FileVersionInfo, ProductVersionNumberCountsEveryPartWithItsWeight) {
     SCOPED_TRACE(path);
     FileVersionInfo<char> info(path.c_str());
     ASSERT_TRUE(info.LoadVersion());
-    ASSERT_NE(info.FixedInfo, nullptr);
-    EXPECT_EQ(ProductVersionNumber(*info.FixedInfo), test.number);
+    ASSERT_NE(info.FixedInfo(), nullptr);
+    EXPECT_EQ(ProductVersionNumber(*info.FixedInfo()), test.number);
   }
 }
 
@@ -73,9 +73,9 @@ TEST(FileVersionInfo, StringValueComesFromTheBlockOfTheFirstTranslation) {
   const std::string wrong = FixturePath(L"fixture_version_wrong_translation.dll");
   FileVersionInfo<char> mismatched(wrong.c_str());
   ASSERT_TRUE(mismatched.LoadVersion());
-  ASSERT_NE(mismatched.FirstTranslation, nullptr);
-  EXPECT_EQ(mismatched.FirstTranslation[0], 0x0409);
-  EXPECT_EQ(mismatched.FirstTranslation[1], 1200);
+  ASSERT_NE(mismatched.FirstTranslation(), nullptr);
+  EXPECT_EQ(mismatched.FirstTranslation()[0], 0x0409);
+  EXPECT_EQ(mismatched.FirstTranslation()[1], 1200);
   EXPECT_EQ(mismatched.GetStringValue(kLegalCopyright), nullptr);
 }
 
@@ -93,16 +93,16 @@ TEST(FileVersionInfo, WithoutAVersionResourceLoadVersionFailsWithoutAllocating) 
   const int before = g_arrayAllocations;
   EXPECT_FALSE(info.LoadVersion());
   EXPECT_EQ(g_arrayAllocations - before, 0);
-  EXPECT_EQ(info.VersionData, nullptr);
-  EXPECT_EQ(info.FirstTranslation, nullptr);
-  EXPECT_EQ(info.FixedInfo, nullptr);
+  EXPECT_FALSE(info.Loaded());
+  EXPECT_EQ(info.FirstTranslation(), nullptr);
+  EXPECT_EQ(info.FixedInfo(), nullptr);
   EXPECT_EQ(info.GetStringValue(kLegalCopyright), nullptr);
 }
 
 TEST(FileVersionInfo, ModulePathIsCutTo259Characters) {
   const std::string longPath(300, 'a');
   FileVersionInfo<char> info(longPath.c_str());
-  EXPECT_EQ(std::string(info.ModulePath), std::string(259, 'a'));
+  EXPECT_EQ(std::string(info.ModulePath()), std::string(259, 'a'));
   EXPECT_FALSE(info.LoadVersion());
 }
 

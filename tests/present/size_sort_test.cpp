@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "present/size_sort.h"
-#include "tests/support/size_compare_per_call.h"
+#include "tools/per_call_sort/size_compare_per_call.h"
 #include "tools/host_model/report_list.h"
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 FolderEntry Folder(const std::wstring& name, std::uint64_t size) {
   FolderEntry entry;
   entry.size = size;
-  entry.isFolder = 1;
-  entry.isTarget = 1;
+  entry.isFolder = true;
+  entry.isTarget = true;
   entry.displayName = name;
   return entry;
 }
@@ -45,13 +45,13 @@ std::vector<ListRow> RowsLabelled(const std::vector<std::wstring>& labels) {
 const std::wstring LongName259(259, L'y');
 
 // A folder whose entries and rows give every rule something to decide:
-// folders and files, equal sizes, 0 and SizeUnknown, a display name used
+// folders and files, equal sizes, 0 and kSizeUnknown, a display name used
 // twice, names longer than a label can be, and rows whose labels match no
 // entry (letter case differs, unknown name, label cut).
 EntryTable MixedEntries() {
   return {
       Folder(L"Docs\\", 300),
-      Folder(L"Cancelled", SizeUnknown),
+      Folder(L"Cancelled", kSizeUnknown),
       Folder(L"Empty", 0),
       Folder(L"Same", 4000),
       File(L"same.txt", 4000),
@@ -99,8 +99,7 @@ std::string Describe(const Setting& setting) {
 }
 
 SortContext MakeContext(HWND list, const EntryTable& entries, const Setting& setting) {
-  return SortContext{list, entries, static_cast<std::uint8_t>(setting.ascending),
-                     static_cast<std::uint8_t>(setting.priorityFolder), {}};
+  return SortContext{list, entries, setting.ascending, setting.priorityFolder, {}};
 }
 
 TEST(SizeSort, ResolvesEachLParamToTheEntryOfItsFirstRowsLabel) {
@@ -164,8 +163,8 @@ TEST(SizeSort, ComparatorFollowsTheDecisionTable) {
       {"equal sizes, folder and file", 4, 5, false, -1, -1},
       {"equal sizes, file and folder", 5, 4, false, -1, -1},
       {"equal sizes, two folders", 3, 13, true, -1, -1},
-      {"SizeUnknown is the largest", 2, 6, false, 1, -1},
-      {"SizeUnknown is the largest, second", 6, 2, false, -1, 1},
+      {"kSizeUnknown is the largest", 2, 6, false, 1, -1},
+      {"kSizeUnknown is the largest, second", 6, 2, false, -1, 1},
       {"duplicate name finds the file of 10", 8, 3, true, 0, 0},
       {"duplicate name finds the file of 10, by size", 8, 7, false, -1, 1},
       {"label cut to a 259-character name", 10, 3, true, 1, -1},
@@ -224,7 +223,7 @@ struct SortCase {
 
 TEST(SizeSort, SortsTheListBySize) {
   const EntryTable threeFolders = {Folder(L"A", 300), Folder(L"B", 100), Folder(L"C", 200)};
-  const EntryTable withCancelled = {Folder(L"X", SizeUnknown), Folder(L"A", 300),
+  const EntryTable withCancelled = {Folder(L"X", kSizeUnknown), Folder(L"A", 300),
                                     Folder(L"B", 100)};
   const EntryTable mixed = {Folder(L"F", 4000), File(L"f.txt", 5000), File(L"g.txt", 100)};
   const EntryTable files = {File(L"p", 500), File(L"q", 100), File(L"r", 300)};
@@ -233,9 +232,9 @@ TEST(SizeSort, SortsTheListBySize) {
        {L"B", L"C", L"A"}},
       {"300/100/200 descending", threeFolders, {L"A", L"B", L"C"}, {false, false},
        {L"A", L"C", L"B"}},
-      {"SizeUnknown last when ascending", withCancelled, {L"X", L"A", L"B"}, {true, false},
+      {"kSizeUnknown last when ascending", withCancelled, {L"X", L"A", L"B"}, {true, false},
        {L"B", L"A", L"X"}},
-      {"SizeUnknown first when descending", withCancelled, {L"B", L"X", L"A"}, {false, false},
+      {"kSizeUnknown first when descending", withCancelled, {L"B", L"X", L"A"}, {false, false},
        {L"X", L"A", L"B"}},
       {"row without an entry first when ascending", threeFolders, {L"A", L"ghost", L"B"},
        {true, false}, {L"ghost", L"B", L"A"}},
@@ -273,7 +272,7 @@ TEST(SizeSort, WholeSortMatchesThePerCallComparator) {
   std::vector<std::wstring> labels;
   for (int i = 0; i < 300; ++i) {
     const std::wstring name = L"item" + std::to_wstring(i);
-    const std::uint64_t size = random() % 4 == 0 ? SizeUnknown : random() % 50;  // many equal
+    const std::uint64_t size = random() % 4 == 0 ? kSizeUnknown : random() % 50;  // many equal
     entries.push_back(random() % 2 ? Folder(name, size) : File(name, size));
     labels.push_back(random() % 10 == 0 ? L"other" + name : name);
   }

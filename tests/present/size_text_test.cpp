@@ -19,7 +19,7 @@ struct Units {
 
 // The format of those settings, as the command takes it from the host's.
 SizeFormat Format(const Units& units) {
-  HostSettingsValues settings;
+  HostSettings settings;
   settings.UseSizeUnit = units.useSizeUnit;
   settings.UnitBase = units.unitBase;
   settings.UsePtSize = units.usePtSize;
@@ -150,7 +150,7 @@ TEST(SizeText, ScaleSizeStopsOnTheTruncatedQuotient) {
     SCOPED_TRACE(std::to_string(c.size) + " at base " + std::to_string(c.base));
     double scaled = -1;
     EXPECT_EQ(ScaleSize(c.size, Format({1, c.base, 0, c.kbOnly}), &scaled),
-              UnitSuffixes[c.suffix]);
+              kUnitSuffixes[c.suffix]);
     EXPECT_EQ(scaled, c.scaled);
   }
 }
@@ -192,7 +192,7 @@ TEST(CountText, NoCountColumnGivesAnEmptyText) {
 // The word for a sum that did not complete, whatever the format and even
 // without a count column; only such a sum shows it.
 TEST(SizeText, UnknownSizeIsCancelledOrFailedAsTold) {
-  const FolderEntry unknown = EntryOfSize(SizeUnknown);
+  const FolderEntry unknown = EntryOfSize(kSizeUnknown);
   for (const Units& units : kColumns) {
     for (bool countColumn : {true, false}) {
       SCOPED_TRACE(testing::Message() << "count column " << countColumn);

@@ -5,20 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "host/host_settings.h"
 #include "sizing/entry_listing.h"
 #include "tests/support/temp_folder.h"
+#include "tools/per_call_sort/entry_lookup.h"
 
 namespace {
 
 class EntryListingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.Valid());
-    HostSettings.FileListUpLow = 0;
-    HostSettings.FolderMark = 0;
-  }
-  void TearDown() override { HostSettings = saved_; }
+  void SetUp() override { ASSERT_TRUE(folder_.Valid()); }
 
   // The entry whose display name is name; the listing order is the file
   // system's, so tests look entries up instead of indexing.
@@ -27,10 +22,11 @@ class EntryListingTest : public ::testing::Test {
   }
 
   TempFolder folder_;
-
- private:
-  HostSettingsValues saved_ = HostSettings;
 };
+
+// Names as on disk, folders unmarked; and upper case with marked folders.
+const NameStyle kAsOnDisk{0, false};
+const NameStyle kUpperCaseMarked{1, true};
 
 TEST_F(EntryListingTest, FilesAndFoldersGetTheirSizesCountsAndFlags) {
   const std::uint64_t kFiveGiBAndThree = (std::uint64_t{5} << 30) + 3;  // both halves used
@@ -41,18 +37,18 @@ TEST_F(EntryListingTest, FilesAndFoldersGetTheirSizesCountsAndFlags) {
   ASSERT_TRUE(folder_.MakeFile(L"Docs\\inside.bin", 100));  // not listed: one level only
   ASSERT_TRUE(folder_.Enter());
 
-  const EntryTable table = ListFolderEntries(folder_.Path(), {}, false);
+  const EntryTable table = ListFolderEntries(folder_.Path(), {}, false, kAsOnDisk);
   ASSERT_EQ(table.size(), 4u);
   const struct {
     const wchar_t* name;
     std::uint64_t size;
     std::uint32_t fileCount;
-    std::uint32_t isFolder;
+    bool isFolder;
   } expected[] = {
-      {L"five.bin", 5, 1, 0},
-      {L"empty.bin", 0, 1, 0},
-      {L"large.bin", kFiveGiBAndThree, 1, 0},
-      {L"Docs", 0, 0, 1},
+      {L"five.bin", 5, 1, false},
+      {L"empty.bin", 0, 1, false},
+      {L"large.bin", kFiveGiBAndThree, 1, false},
+      {L"Docs", 0, 0, true},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(testing::Message() << "entry " << e.size << " bytes");
@@ -62,7 +58,7 @@ TEST_F(EntryListingTest, FilesAndFoldersGetTheirSizesCountsAndFlags) {
     EXPECT_EQ(entry->fileCount, e.fileCount);
     EXPECT_EQ(entry->folderCount, 0u);
     EXPECT_EQ(entry->isFolder, e.isFolder);
-    EXPECT_EQ(entry->isTarget, 0u);
+    EXPECT_FALSE(entry->isTarget);
   }
 }
 
@@ -78,7 +74,7 @@ TEST_F(EntryListingTest, SkipsOnlyDotAndDotDotAndListsHiddenAndSystemItems) {
   ASSERT_TRUE(folder_.AddAttributes(L"HiddenFolder", FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(folder_.Enter());
 
-  const EntryTable table = ListFolderEntries(folder_.Path(), {}, true);
+  const EntryTable table = ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk);
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(Entry(table, L"."), nullptr);
   EXPECT_EQ(Entry(table, L".."), nullptr);
@@ -86,17 +82,17 @@ TEST_F(EntryListingTest, SkipsOnlyDotAndDotDotAndListsHiddenAndSystemItems) {
     SCOPED_TRACE(testing::Message() << "item " << std::wstring(name).size() << " long");
     const FolderEntry* entry = Entry(table, name);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->isTarget, 1u);
+    EXPECT_TRUE(entry->isTarget);
   }
   EXPECT_EQ(Entry(table, L"...")->size, 2u);
   EXPECT_EQ(Entry(table, L"system.bin")->size, 4u);
-  EXPECT_EQ(Entry(table, L"HiddenFolder")->isFolder, 1u);
+  EXPECT_TRUE(Entry(table, L"HiddenFolder")->isFolder);
 }
 
 TEST_F(EntryListingTest, AnEmptyOrMissingFolderGivesAnEmptyTable) {
   ASSERT_TRUE(folder_.MakeFolder(L"empty"));
-  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"empty\\"), {}, true).empty());
-  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"missing\\"), {}, true).empty());
+  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"empty\\"), {}, true, kAsOnDisk).empty());
+  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"missing\\"), {}, true, kAsOnDisk).empty());
 }
 
 // The folder of the host's list is read by its own path, wherever the
@@ -111,7 +107,7 @@ TEST_F(EntryListingTest, ListsTheFolderPathItselfByItsLiteralName) {
   ASSERT_TRUE(folder_.MakeFile(L"data.\\spaced ", 3));
   ASSERT_TRUE(folder_.Enter(L"data"));
 
-  const EntryTable table = ListFolderEntries(folder_.FullPath(L"data.\\"), {}, true);
+  const EntryTable table = ListFolderEntries(folder_.FullPath(L"data.\\"), {}, true, kAsOnDisk);
   ASSERT_EQ(table.size(), 2u);
   ASSERT_NE(Entry(table, L"dotted.bin"), nullptr);
   EXPECT_EQ(Entry(table, L"dotted.bin")->size, 2u);
@@ -128,8 +124,6 @@ TEST_F(EntryListingTest, TargetsAreTheSelectedPathsExactlyAsListed) {
   ASSERT_TRUE(folder_.Enter());
   const std::wstring path = folder_.Path();
   // The folder mark and the case change shape display names, never targets.
-  HostSettings.FolderMark = 1;
-  HostSettings.FileListUpLow = 1;
 
   const struct {
     const char* what;
@@ -160,7 +154,7 @@ TEST_F(EntryListingTest, TargetsAreTheSelectedPathsExactlyAsListed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const EntryTable table = ListFolderEntries(path, c.selected, c.wholeFolder);
+    const EntryTable table = ListFolderEntries(path, c.selected, c.wholeFolder, kUpperCaseMarked);
     ASSERT_EQ(table.size(), 5u);
     std::vector<std::wstring> targets;
     for (const FolderEntry& entry : table) {
@@ -170,7 +164,7 @@ TEST_F(EntryListingTest, TargetsAreTheSelectedPathsExactlyAsListed) {
     for (const wchar_t* name : c.targets) {
       const FolderEntry* entry = Entry(table, name);
       ASSERT_NE(entry, nullptr);
-      EXPECT_EQ(entry->isTarget, 1u);
+      EXPECT_TRUE(entry->isTarget);
     }
   }
 }
@@ -180,19 +174,19 @@ TEST_F(EntryListingTest, JapaneseNamesAreListedAndTargeted) {
   ASSERT_TRUE(folder_.MakeFile(L"日本語のファイル.txt", 7));
   ASSERT_TRUE(folder_.MakeFile(L"ｆｕｌｌ－ｗｉｄｔｈ.txt", 8));
   ASSERT_TRUE(folder_.Enter());
-  HostSettings.FolderMark = 1;
-  HostSettings.FileListUpLow = 1;
 
-  const EntryTable table =
-      ListFolderEntries(folder_.Path(), {folder_.FullPath(L"写真フォルダ")}, false);
+  const EntryTable table = ListFolderEntries(
+      folder_.Path(), {folder_.FullPath(L"写真フォルダ")}, false, kUpperCaseMarked);
   ASSERT_EQ(table.size(), 3u);
   const FolderEntry* photos = Entry(table, L"写真フォルダ\\");
   ASSERT_NE(photos, nullptr);
-  EXPECT_EQ(photos->isTarget, 1u);
+  EXPECT_TRUE(photos->isTarget);
+  EXPECT_EQ(photos->listedName, L"写真フォルダ");  // as listed: no mark
   const FolderEntry* file = Entry(table, L"日本語のファイル.TXT");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->size, 7u);
-  EXPECT_EQ(file->isTarget, 0u);
+  EXPECT_EQ(file->listedName, L"日本語のファイル.txt");  // as listed: no case change
+  EXPECT_FALSE(file->isTarget);
   EXPECT_NE(Entry(table, L"ｆｕｌｌ－ｗｉｄｔｈ.TXT"), nullptr);
 }
 

@@ -4,25 +4,17 @@
 #include <cstdint>
 #include <string>
 
-#include "host/host_settings.h"
 #include "sizing/folder_entry.h"
+#include "tools/per_call_sort/entry_lookup.h"
 
 namespace {
 
-class FolderEntryTest : public ::testing::Test {
- protected:
-  void TearDown() override { HostSettings = saved_; }
-
- private:
-  HostSettingsValues saved_ = HostSettings;
-};
-
-TEST_F(FolderEntryTest, DisplayNameChangesOnlyTheAsciiLettersAndMarksFolders) {
+TEST(FolderEntry, DisplayNameChangesOnlyTheAsciiLettersAndMarksFolders) {
   const struct {
     const wchar_t* name;
     bool isFolder;
     DWORD upLow;
-    DWORD folderMark;
+    bool folderMark;
     const wchar_t* display;
   } cases[] = {
       {L"abc-Ä.txt", false, 1, 0, L"ABC-Ä.TXT"},
@@ -51,14 +43,12 @@ TEST_F(FolderEntryTest, DisplayNameChangesOnlyTheAsciiLettersAndMarksFolders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "FileListUpLow " << c.upLow << ", FolderMark "
                                     << c.folderMark << ", folder " << c.isFolder);
-    HostSettings.FileListUpLow = c.upLow;
-    HostSettings.FolderMark = c.folderMark;
-    EXPECT_EQ(MakeDisplayName(c.name, c.isFolder), c.display);
+    EXPECT_EQ(MakeDisplayName(c.name, c.isFolder, NameStyle{c.upLow, c.folderMark}), c.display);
   }
 }
 
-TEST_F(FolderEntryTest, AddFileSizeSaturatesAndAlwaysCountsTheFile) {
-  constexpr std::uint64_t kLargest = SizeUnknown - 1;  // 2^64 - 2
+TEST(FolderEntry, AddFileSizeSaturatesAndAlwaysCountsTheFile) {
+  constexpr std::uint64_t kLargest = kSizeUnknown - 1;  // 2^64 - 2
   const struct {
     std::uint64_t size;
     std::uint64_t bytes;
@@ -69,12 +59,12 @@ TEST_F(FolderEntryTest, AddFileSizeSaturatesAndAlwaysCountsTheFile) {
       {5, std::uint64_t{1} << 63, (std::uint64_t{1} << 63) + 5},
       {kLargest - 1, 1, kLargest},
       {0, kLargest, kLargest},
-      {kLargest, 1, SizeUnknown},  // lands exactly on the all-ones value
-      {1, kLargest, SizeUnknown},
-      {kLargest, kLargest, SizeUnknown},
-      {0, SizeUnknown, SizeUnknown},
-      {SizeUnknown, 0, SizeUnknown},  // sticks
-      {SizeUnknown, 7, SizeUnknown},
+      {kLargest, 1, kSizeUnknown},  // lands exactly on the all-ones value
+      {1, kLargest, kSizeUnknown},
+      {kLargest, kLargest, kSizeUnknown},
+      {0, kSizeUnknown, kSizeUnknown},
+      {kSizeUnknown, 0, kSizeUnknown},  // sticks
+      {kSizeUnknown, 7, kSizeUnknown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size << " + " << c.bytes);
@@ -89,14 +79,13 @@ TEST_F(FolderEntryTest, AddFileSizeSaturatesAndAlwaysCountsTheFile) {
   }
 }
 
-TEST_F(FolderEntryTest, NamesThatMapAlikeBothGetEntriesAndLookupFindsTheFirst) {
-  HostSettings.FileListUpLow = 1;
-  HostSettings.FolderMark = 1;
+TEST(FolderEntry, NamesThatMapAlikeBothGetEntriesAndLookupFindsTheFirst) {
+  const NameStyle upperCaseMarked{1, true};
   EntryTable table;
   for (const wchar_t* name : {L"readme.txt", L"Docs", L"README.txt", L"ReadMe.TXT"}) {
     FolderEntry entry;
     entry.isFolder = std::wstring(name) == L"Docs";
-    entry.displayName = MakeDisplayName(name, entry.isFolder != 0);
+    entry.displayName = MakeDisplayName(name, entry.isFolder, upperCaseMarked);
     entry.size = table.size();
     table.push_back(entry);
   }
@@ -108,7 +97,7 @@ TEST_F(FolderEntryTest, NamesThatMapAlikeBothGetEntriesAndLookupFindsTheFirst) {
   EXPECT_EQ(FindEntryByDisplayName(table, L"DOCS\\"), &table[1]);
 }
 
-TEST_F(FolderEntryTest, LookupNeedsTheSameLengthAndTheSameCodeUnits) {
+TEST(FolderEntry, LookupNeedsTheSameLengthAndTheSameCodeUnits) {
   EntryTable table(3);
   table[0].displayName = L"Docs\\";
   table[1].displayName = L"report.txt";

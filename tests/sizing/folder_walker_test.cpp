@@ -17,6 +17,7 @@
 #include "sizing/folder_walker.h"
 #include "sizing/progress.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unix_side.h"
 #include "tests/support/unexpected_windows.h"
 
 namespace {
@@ -56,61 +57,22 @@ struct Item {
   DWORD attributes;
 };
 
-// Wine's name for a file on the Linux side, or empty.
-std::string UnixPath(const std::wstring& path) {
-  using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unixName = reinterpret_cast<UnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "wine_get_unix_file_name")));
-  char* name = unixName ? unixName(path.c_str()) : nullptr;
-  if (!name) return std::string();
-  std::string result = name;
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
-
-// Starts a Linux program under Wine, which runs ELF files as Linux
-// processes; the handle that it returns does not follow the program to its
-// end, so the caller waits for the program's effect.
-void StartUnixProgram(const wchar_t* program, const std::string& commandLine) {
-  std::wstring command(commandLine.begin(), commandLine.end());
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-}
-
-template <typename Condition>
-bool WaitUntil(Condition condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    Sleep(10);
-  }
-  return false;
-}
-
 // A Linux symbolic link to a folder lists under Wine as a folder that is a
 // reparse point (attributes 0x410), with its target's file ID; opening it
 // opens the target.
 bool MakeUnixSymlink(const std::wstring& link, const char* target) {
   const std::string linkPath = UnixPath(link);
-  if (linkPath.empty()) return false;
-  StartUnixProgram(L"Z:\\bin\\ln", std::string("/bin/ln -s ") + target + " \"" + linkPath + "\"");
-  return WaitUntil([&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+  return !linkPath.empty() &&
+         RunUnixShell("ln -s " + ShellQuoted(target) + " " + ShellQuoted(linkPath)) &&
+         GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Such a link cannot be removed from the Windows side, nor walked into by the
 // fixture's clean-up.
 bool RemoveUnixSymlink(const std::wstring& link) {
   const std::string linkPath = UnixPath(link);
-  if (linkPath.empty()) return false;
-  StartUnixProgram(L"Z:\\bin\\rm", "/bin/rm \"" + linkPath + "\"");
-  return WaitUntil([&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; });
+  return !linkPath.empty() && RunUnixShell("rm " + ShellQuoted(linkPath)) &&
+         GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 class FolderWalkerTest : public testing::Test {
@@ -305,7 +267,7 @@ TEST_F(FolderWalkerTest, AnEmptyStartPathFailsWithoutPollingOrMoving) {
   entry.fileCount = 2;
   entry.folderCount = 3;
   EXPECT_FALSE(ComputeFolderSize(L"", entry, *progress_));
-  EXPECT_EQ(entry.size, SizeUnknown);
+  EXPECT_EQ(entry.size, kSizeUnknown);
   EXPECT_EQ(entry.fileCount, 2u);
   EXPECT_EQ(entry.folderCount, 3u);
   EXPECT_EQ(g_polls, 0);
@@ -322,9 +284,9 @@ TEST_F(FolderWalkerTest, ASaturatedSumEndsTheWalk) {
                                   {L"z", kFolder, 0},
                                   {L"z\\f", 1, 0}}));
   FolderEntry entry;
-  entry.size = SizeUnknown - 30;  // room for one file of 20 bytes, not two
+  entry.size = kSizeUnknown - 30;  // room for one file of 20 bytes, not two
   EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
-  EXPECT_EQ(entry.size, SizeUnknown);
+  EXPECT_EQ(entry.size, kSizeUnknown);
   EXPECT_EQ(entry.fileCount, 2u);
   EXPECT_LE(entry.folderCount, 1u);
   // The start folder's poll, then one per item.
@@ -362,7 +324,7 @@ TEST_F(FolderWalkerTest, ACancelEndsTheWalkAtOnce) {
   EXPECT_TRUE(cancelPosted);
   EXPECT_EQ(progress_->State(), kProgressCancelled);
   EXPECT_EQ(progress_->Dialog(), nullptr);
-  EXPECT_EQ(entry.size, SizeUnknown);
+  EXPECT_EQ(entry.size, kSizeUnknown);
   EXPECT_EQ(g_polls, lastPollWithDialog + 1);  // the dialog gone: cancelled
   EXPECT_EQ(static_cast<int>(1 + entry.fileCount + entry.folderCount), g_polls);
   EXPECT_LT(entry.fileCount + entry.folderCount, 13u) << "the cancel came too late to show";
@@ -389,7 +351,7 @@ TEST_F(FolderWalkerTest, ACancelIsSeenAtAnEmptyFolder) {
   EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
   EXPECT_TRUE(cancelPosted);
   EXPECT_EQ(progress_->State(), kProgressCancelled);
-  EXPECT_EQ(entry.size, SizeUnknown);
+  EXPECT_EQ(entry.size, kSizeUnknown);
   EXPECT_EQ(entry.folderCount, 3u);
   EXPECT_EQ(g_polls, 5);
   // Seen at the first sub-folder's own poll: the second is never opened.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "tools/host_model/find_handle.h"
 #include "tools/host_model/text_conversion.h"
 
 namespace {
@@ -37,8 +38,8 @@ bool RemoveItem(const std::wstring& fullPath) {
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(path.c_str()) != 0;
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     WIN32_FIND_DATAW data;
-    const FindHandle search(FindFirstFileW((path + L"\\*").c_str(), &data));
-    if (IsValidFind(search)) {
+    const FindHandle search = OwnFind(FindFirstFileW((path + L"\\*").c_str(), &data));
+    if (search) {
       bool removed = true;
       do {
         const std::wstring name = data.cFileName;
@@ -100,9 +101,10 @@ bool TempFolder::MakeFolder(const std::wstring& relative) {
 
 bool TempFolder::MakeFile(const std::wstring& relative, std::uint64_t bytes) {
   const std::wstring path = FullPath(relative);
-  FileHandle file(CreateFileW(Verbatim(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return Fail("CreateFileW", path);
+  const FileHandle file = OwnFile(CreateFileW(Verbatim(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                              0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                              nullptr));
+  if (!file) return Fail("CreateFileW", path);
   if (bytes <= kLargestWrittenFile) {
     std::vector<unsigned char> content(static_cast<size_t>(bytes));
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<unsigned char>(i);
@@ -150,8 +152,8 @@ std::vector<std::wstring> ListingOrder(std::wstring folder) {
   if (folder.empty() || folder.back() != L'\\') folder += L'\\';
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data;
-  const FindHandle find(FindFirstFileW((folder + L"*").c_str(), &data));
-  if (!IsValidFind(find)) return names;
+  const FindHandle find = OwnFind(FindFirstFileW((folder + L"*").c_str(), &data));
+  if (!find) return names;
   do {
     const std::wstring name = data.cFileName;
     if (name != L"." && name != L"..") names.push_back(name);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The stand-in on a run that lasts seconds: a tree whose folder b holds
-# 20,000 folders (tests/fixtures/make_tree.sh long). The progress dialog must
+# 20,000 folders (tools/trees/make_tree.sh long). The progress dialog must
 # appear, be photographed 1.5 s into the run, and its cancel button pressed
 # at 2.5 s must end the run with b shown as cancelled, a walked before it and
 # c never walked.

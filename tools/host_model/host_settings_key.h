@@ -60,9 +60,11 @@ class HostSettingsKey {
   // Deletes one value; true also when it was not there.
   bool Remove(const char* name);
 
- private:
-  // Deletes the key with all its values; true also when it was not there.
+  // Deletes the key with all its values, so that every read of it fails
+  // until Write creates it again; true also when it was not there.
   bool RemoveKey();
+
+ private:
 
   HostGeneration generation_;
   const char* keyPath_;

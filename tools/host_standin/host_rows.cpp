@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/handles.h"
+#include "tools/host_model/find_handle.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ bool ListHostRows(const std::wstring& folder, const StandinOptions& options,
   if (pattern.empty() || pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW found;
-  const FindHandle find(::FindFirstFileW(pattern.c_str(), &found));
-  if (!IsValidFind(find)) return false;
+  const FindHandle find = OwnFind(::FindFirstFileW(pattern.c_str(), &found));
+  if (!find) return false;
   rows->clear();
   do {
     const std::wstring name = found.cFileName;

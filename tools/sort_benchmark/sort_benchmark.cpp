@@ -28,14 +28,14 @@
 #include <vector>
 
 #include "present/size_sort.h"
-#include "tests/support/size_compare_per_call.h"
+#include "tools/per_call_sort/size_compare_per_call.h"
 #include "tools/host_model/report_list.h"
 
 namespace {
 
 // A folder as the host lists it, in name order: one item in five a folder,
 // sizes spread over nine decimal digits, one folder in ten cancelled
-// (SizeUnknown), and one row in twenty whose label names no entry (an item
+// (kSizeUnknown), and one row in twenty whose label names no entry (an item
 // made after the listing). Row i carries lParam i + 1.
 struct Folder {
   EntryTable entries;
@@ -57,7 +57,7 @@ Folder MakeFolder(int rowCount) {
     FolderEntry entry;
     entry.isFolder = random() % 5 == 0;
     entry.isTarget = entry.isFolder;
-    entry.size = entry.isFolder && random() % 10 == 0 ? SizeUnknown : random() % 1000000000;
+    entry.size = entry.isFolder && random() % 10 == 0 ? kSizeUnknown : random() % 1000000000;
     entry.displayName = name;
     folder.entryOfRow.push_back(static_cast<int>(folder.entries.size()));
     folder.entries.push_back(entry);

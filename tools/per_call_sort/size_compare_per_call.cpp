@@ -1,6 +1,8 @@
-#include "tests/support/size_compare_per_call.h"
+#include "tools/per_call_sort/size_compare_per_call.h"
 
 #include <commctrl.h>
+
+#include "tools/per_call_sort/entry_lookup.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ int CALLBACK CompareBySizePerCall(LPARAM lParam1, LPARAM lParam2, LPARAM context
   const auto& context = *reinterpret_cast<const SortContext*>(contextAddress);
   const FolderEntry* entry1 = EntryByLabel(context, lParam1);
   const FolderEntry* entry2 = EntryByLabel(context, lParam2);
-  const bool ascending = context.ascending != 0;
+  const bool ascending = context.ascending;
 
   // The decision table, one rule a line, the first that applies.
   if (!entry1 && !entry2) return ascending ? 1 : -1;
