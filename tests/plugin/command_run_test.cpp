@@ -240,55 +240,52 @@ TEST(CommandRun, OnlyFilesTargetedWritesNothingAndStillSucceeds) {
   EXPECT_EQ(CurrentDirectoryPath(), WithoutFinalBackslash(run.folder.Path()));
 }
 
-// Where the file system tells letter case apart (a Linux folder under Wine,
-// a case-sensitive folder on Windows, a network share), Data and data are
-// two folders, made here from the Linux side. Each row gets the figures of
-// its own folder, and the sort by size, descending, orders them by those.
-TEST(CommandRun, FoldersWhoseNamesDifferInLetterCaseOnlyGetTheirOwnFigures) {
-  PluginLibrary plugin;
-  ASSERT_TRUE(plugin.Loaded());
-  CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("SortOrder", 1)});
-  ASSERT_TRUE(run.Valid());
-  const std::string folder = UnixPath(run.folder.Path());
-  ASSERT_FALSE(folder.empty());
-  ASSERT_TRUE(RunUnixShell("cd " + ShellQuoted(folder) +
-                           " && mkdir Data data && truncate -s 10 Data/ten.bin &&"
-                           " truncate -s 20 data/twenty.bin"));
-  ASSERT_EQ(ListingOrder(run.folder.Path()).size(), 2u) << "the two folders were not made";
-  run.AddRows({{L"Data", L"", L""}, {L"data", L"", L""}});
-  ASSERT_TRUE(run.Focus());
-  HostCallRecord record = run.Record();
-  MessageBoxRecorder recorder;
-  EXPECT_EQ(plugin.DoProcess(&record), 1);
-  EXPECT_TRUE(recorder.Boxes().empty());
-  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"data", L"<20>", L"1files/0dirs"},
-                                                   {L"Data", L"<10>", L"1files/0dirs"}}));
-  EXPECT_TRUE(RunUnixShell("rm -r " + ShellQuoted(folder + "/Data") + " " +
-                           ShellQuoted(folder + "/data")));
-}
-
-// The walk goes by the name as listed, not by the name the host shows: here
-// the host shows the folder data as "DATA\", and beside it lies a file named
-// DATA, which a path made from the shown name would open instead.
-TEST(CommandRun, AFolderIsWalkedByItsNameAsListed) {
-  PluginLibrary plugin;
-  ASSERT_TRUE(plugin.Loaded());
-  CommandRun run(kGeneration4, {DwordValue("FileListUpLow", 1), DwordValue("FolderMark", 1)});
-  ASSERT_TRUE(run.Valid());
-  const std::string folder = UnixPath(run.folder.Path());
-  ASSERT_FALSE(folder.empty());
-  ASSERT_TRUE(RunUnixShell("cd " + ShellQuoted(folder) +
-                           " && mkdir data && truncate -s 20 data/twenty.bin &&"
-                           " truncate -s 5 DATA"));
-  ASSERT_EQ(ListingOrder(run.folder.Path()).size(), 2u) << "the folder and the file were not made";
-  run.AddRows({{L"DATA", L"5", L""}, {L"DATA\\", L"", L""}});
-  ASSERT_TRUE(run.Focus());
-  HostCallRecord record = run.Record();
-  EXPECT_EQ(plugin.DoProcess(&record), 1);
-  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"DATA", L"5", L""},
-                                                   {L"DATA\\", L"<20>", L"1files/0dirs"}}));
-  EXPECT_TRUE(RunUnixShell("rm -r " + ShellQuoted(folder + "/data") + " " +
-                           ShellQuoted(folder + "/DATA")));
+// Names as the file system lists them, made from the Linux side, where
+// letter case tells names apart as it does in a case-sensitive folder on
+// Windows or on a network share.
+TEST(CommandRun, EachFolderIsWalkedAndWrittenByItsNameAsListed) {
+  const struct {
+    const char* name;
+    std::vector<HostRegistryValue> settings;
+    const char* make;  // a shell command, run in the folder
+    std::vector<ListRowCells> before;
+    std::vector<ListRowCells> after;
+  } cases[] = {
+      // Data and data are two folders: each row gets its own folder's
+      // figures, and the sort by size, descending, orders them by those.
+      {"Data and data side by side",
+       {DwordValue("SortType", 2), DwordValue("SortOrder", 1)},
+       "mkdir Data data && truncate -s 10 Data/ten.bin && truncate -s 20 data/twenty.bin",
+       {{L"Data", L"", L""}, {L"data", L"", L""}},
+       {{L"data", L"<20>", L"1files/0dirs"}, {L"Data", L"<10>", L"1files/0dirs"}}},
+      // The host shows the folder data as "DATA\", and beside it lies a file
+      // named DATA, which a path made from the shown name would open instead.
+      {"a folder shown in upper case beside a file of that name",
+       {DwordValue("FileListUpLow", 1), DwordValue("FolderMark", 1)},
+       "mkdir data && truncate -s 20 data/twenty.bin && truncate -s 5 DATA",
+       {{L"DATA", L"5", L""}, {L"DATA\\", L"", L""}},
+       {{L"DATA", L"5", L""}, {L"DATA\\", L"<20>", L"1files/0dirs"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginLibrary plugin;
+    ASSERT_TRUE(plugin.Loaded());
+    CommandRun run(kGeneration5, c.settings);
+    ASSERT_TRUE(run.Valid());
+    const std::string folder = UnixPath(run.folder.Path());
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(RunUnixShell("cd " + ShellQuoted(folder) + " && " + c.make));
+    ASSERT_EQ(ListingOrder(run.folder.Path()).size(), 2u) << "the items were not made";
+    run.AddRows(c.before);
+    ASSERT_TRUE(run.Focus());
+    HostCallRecord record = run.Record();
+    MessageBoxRecorder recorder;
+    EXPECT_EQ(plugin.DoProcess(&record), 1);
+    EXPECT_TRUE(recorder.Boxes().empty());
+    EXPECT_EQ(run.Rows(), c.after);
+    // The folder's own clean-up cannot tell such names apart.
+    EXPECT_TRUE(RunUnixShell("cd " + ShellQuoted(folder) + " && rm -r -- *"));
+  }
 }
 
 // When the host's key cannot be opened, the command tells the user once for
