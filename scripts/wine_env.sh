@@ -31,6 +31,9 @@ vardel_wine_prepare() {
   # No window manager under Xvfb: without this Wine waits 2 s whenever a
   # top-level window (every message box) goes away.
   wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # A crash ends the program at once instead of waiting for the debugger
+  # until the test's time limit.
+  wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   # wineboot leaves a desktop process without a display; let it end before
   # programs that create windows start under Xvfb.
   wineserver -w
