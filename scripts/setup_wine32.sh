@@ -13,18 +13,13 @@
 # the i386 Wine would not match the system's wine64 (the two talk to one
 # wineserver), or when the prefix cannot be made; a half-made root or prefix
 # is thrown away and made again on the next call.
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
+source "$top/scripts/lib/install.sh"
 source "$top/scripts/lib/wine32.sh"
-
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
 
 if ! command -v qemu-i386 >/dev/null; then
   echo "setup: installing qemu-user" >&2
-  "${sudo[@]}" apt-get update -qq >/dev/null
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends qemu-user >/dev/null
+  vardel_apt_install --no-install-recommends qemu-user
 fi
 
 # The 32-bit Wine of the same version as the system's wine64, and the X

@@ -6,11 +6,9 @@
 # by qemu-i386 (scripts/test_i686.sh). Ends with one summary of both; exits
 # non-zero when any test fails.
 # Usage: scripts/test.sh [ctest arguments...]   (given to both runs)
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-build=${VARDEL_BUILD_DIR:-$top/build}
+source "$(dirname "$0")/lib/common.sh"
 
-"$top/scripts/build.sh" "$build"
+vardel_build
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/vardel-test.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
@@ -18,12 +16,10 @@ trap 'rm -rf "$logs"' EXIT
 # Every test has its own time limit (tests/CMakeLists.txt); --timeout is for
 # one that has none. Each half in a process of its own, with its own prefix.
 run_x86_64() {
-  source "$top/scripts/wine_env.sh"
-  trap vardel_wine_cleanup EXIT
-  vardel_wine_prepare
+  source "$top/scripts/lib/wine.sh"
+  vardel_wine_start
   cd "$build/x86_64"
-  xvfb-run -a -s '-screen 0 1280x1024x24' \
-    ctest --output-on-failure --timeout 120 "$@"
+  vardel_on_display ctest --output-on-failure --timeout 120 "$@"
 }
 
 summary=()
@@ -34,9 +30,10 @@ for arch in x86_64 i686; do
   if [ $arch = x86_64 ]; then
     (run_x86_64 "$@") 2>&1 | tee "$logs/$arch" || status=$?
   else
-    "$top/scripts/test_i686.sh" "$build" "$@" 2>&1 | tee "$logs/$arch" || status=$?
+    "$top/scripts/test_i686.sh" "$@" 2>&1 | tee "$logs/$arch" || status=$?
   fi
-  result=$(grep -E '^[0-9]+% tests passed' "$logs/$arch" | tail -n 1) || result="no tests ran (status $status)"
+  result=$(grep -E '^[0-9]+% tests passed' "$logs/$arch" | tail -n 1) ||
+    result="no tests ran (status $status)"
   summary+=("$(printf '%-7s %s, %d s' "$arch:" "$result" $((SECONDS - start)))")
   [ $status -eq 0 ] || failed=1
 done

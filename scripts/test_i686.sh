@@ -1,37 +1,26 @@
 #!/usr/bin/env bash
 # The 32-bit half of the test command: builds the test programs and tools for
-# i686 beside the product (BUILD_ROOT/i686-tests, loading a Vardel.dll that
-# must equal BUILD_ROOT/i686/bin/Vardel.dll byte for byte), and runs every
-# test with CTest under Debian's 32-bit Wine emulated by qemu-i386, under
-# Xvfb, in a fresh copy of the prepared 32-bit prefix. Exits non-zero when
-# any test fails. scripts/test.sh runs it after the x86_64 tests.
-# Usage: scripts/test_i686.sh BUILD_ROOT [ctest arguments...]
-#   (BUILD_ROOT/i686 built first, as scripts/build.sh does)
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-root=$(realpath -m "$1")
-shift
+# i686 beside the product (BUILD/i686-tests, loading a Vardel.dll that must
+# equal BUILD/i686/bin/Vardel.dll byte for byte), and runs every test with
+# CTest under Debian's 32-bit Wine emulated by qemu-i386, under Xvfb, in a
+# fresh copy of the prepared 32-bit prefix. Exits non-zero when any test
+# fails. scripts/test.sh runs it after the x86_64 tests.
+# Usage: scripts/test_i686.sh [ctest arguments...]   (after scripts/build.sh)
+source "$(dirname "$0")/lib/common.sh"
+source "$top/scripts/lib/wine.sh"
+source "$top/scripts/lib/wine32.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 "$top/scripts/setup.sh" --wine32
 
-cmake -S "$top" --preset i686 -B "$root/i686-tests" \
+cmake -S "$top" --preset i686 -B "$build/i686-tests" \
   -DVARDEL_BUILD_TESTS=ON -DVARDEL_BUILD_TOOLS=ON \
-  -DVARDEL_I686_DLL="$root/i686/bin/Vardel.dll" >/dev/null
-cmake --build "$root/i686-tests" --parallel "$jobs" >/dev/null
+  -DVARDEL_I686_DLL="$build/i686/bin/Vardel.dll" >/dev/null
+cmake --build "$build/i686-tests" --parallel "$jobs" >/dev/null
 
-source "$top/scripts/wine_env.sh"
-source "$top/scripts/lib/wine32.sh"
-vardel_wine32_env
-end_run() {
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  vardel_wine32_end_processes "$WINEPREFIX"
-  vardel_wine_cleanup
-}
-trap end_run EXIT
 # A copy of the prefix made at set-up (it takes about 40 s emulated), with
-# its settings for a test run already in it.
-cp -a "$VARDEL_WINE32_PREFIX" "$WINEPREFIX"
+# the settings for a test run already in it.
+vardel_wine32_start
 
 # One server for the whole run: an emulated client that meets a server still
 # shutting down can stall for minutes. It keeps Wine's own background
@@ -40,8 +29,8 @@ cp -a "$VARDEL_WINE32_PREFIX" "$WINEPREFIX"
 # write, or CTest would wait for the end of a test's output until its time
 # limit. Every Wine process has ended before Xvfb does.
 "$WINESERVER" -p
-cd "$root/i686-tests"
-xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+cd "$build/i686-tests"
+vardel_on_display bash -c '
   "$0" cmd /c exit </dev/null >/dev/null 2>&1
   ctest "$@"
   status=$?

@@ -4,7 +4,7 @@
 # CTest puts before every i686 test program. scripts/setup_wine32.sh makes the
 # private root it runs from. Exits with the program's status.
 # Usage: scripts/wine32_run.sh PROGRAM.exe [arguments...]
-set -euo pipefail
-source "$(dirname "$0")/lib/wine32.sh"
+source "$(dirname "$0")/lib/common.sh"
+source "$top/scripts/lib/wine32.sh"
 vardel_wine32_env
 exec qemu-i386 -L "$VARDEL_WINE32_ROOT" "$VARDEL_WINE32_LOADER" "$@"

@@ -26,6 +26,27 @@ vardel_wine32_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
+# vardel_wine32_start makes a throwaway copy of the prepared prefix under a
+# new temporary folder, with code page 932 for ANSI text, and when the script
+# exits ends the prefix's server and its emulated processes and removes the
+# folder. After it: VARDEL_RUN_DIR, WINEPREFIX and the Wine variables
+# exported. Needs scripts/lib/wine.sh sourced too.
+vardel_wine32_start() {
+  vardel_wine32_env
+  VARDEL_RUN_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vardel-run.XXXXXX")
+  export VARDEL_RUN_DIR
+  export WINEPREFIX=$VARDEL_RUN_DIR/prefix
+  trap vardel_wine32_cleanup EXIT
+  vardel_japanese_locale
+  cp -a "$VARDEL_WINE32_PREFIX" "$WINEPREFIX"
+}
+
+vardel_wine32_cleanup() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  vardel_wine32_end_processes "$WINEPREFIX"
+  rm -rf "$VARDEL_RUN_DIR"
+}
+
 # Runs a Windows program (or Wine tool: wineboot, reg) under emulated 32-bit
 # Wine in the current WINEPREFIX; returns its exit status.
 vardel_wine32() {
