@@ -104,12 +104,17 @@ make_prefix() {
   rm -rf "$prefix"
   mkdir -p "$prefix"
   export WINEPREFIX=$prefix
+  # Wine finds a prefix's server by the folder's inode: a server left from a
+  # removed folder that had the same inode would serve this one, and its
+  # owner's "wineserver -k" would kill this set-up.
+  "$WINESERVER" -k >/dev/null 2>&1 || true
   # One server for the whole set-up: an emulated client that meets a server
   # still shutting down can stall for minutes.
   "$WINESERVER" -p
   local status=0
   {
-    vardel_wine32 wineboot -i &&
+    # About 40 s emulated; a stall fails the set-up instead of holding it.
+    timeout 300 qemu-i386 -L "$VARDEL_WINE32_ROOT" "$VARDEL_WINE32_LOADER" wineboot -i &&
     # No window manager under Xvfb: without this Wine waits 2 s whenever a
     # top-level window goes away.
     vardel_wine32 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&

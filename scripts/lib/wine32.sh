@@ -39,6 +39,9 @@ vardel_wine32_start() {
   trap vardel_wine32_cleanup EXIT
   vardel_japanese_locale
   cp -a "$VARDEL_WINE32_PREFIX" "$WINEPREFIX"
+  # Wine finds a prefix's server by the folder's inode: end any server left
+  # from a removed folder that had the same one.
+  "$WINESERVER" -k >/dev/null 2>&1 || true
 }
 
 vardel_wine32_cleanup() {
