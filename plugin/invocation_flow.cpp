@@ -120,6 +120,8 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
     AppendName(path, entry.listedName);
     targets.push_back({std::move(path), &entry});
   }
+  // The clock starts now: the dialog is due 1000 ms after the pass begins.
+  progress.Poll();
   ComputeFolderSizes(targets, progress);
   // Cell pass: every targeted folder, however the size pass ended.
   const SizeFormat format = SizeFormatOf(settings);
