@@ -21,7 +21,7 @@ class WorkerThreads {
   WorkerThreads& operator=(const WorkerThreads&) = delete;
 
   // Starts count threads (at most kMostWorkerThreads) that each run
-  // procedure(context); once per object. Returns how many started: fewer
+  // procedure(context), while none runs. Returns how many started: fewer
   // when the platform refuses a thread (out of memory, out of handles).
   // Allocates nothing.
   int Start(int count, WorkerProcedure procedure, void* context) noexcept;
