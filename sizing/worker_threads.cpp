@@ -4,7 +4,7 @@ namespace {
 
 // Address space reserved for each thread's stack: a worker's frames are
 // small, its buffers are on the heap.
-constexpr SIZE_T kStackReserve = 256 * 1024;
+constexpr SIZE_T kStackReserve = SIZE_T{256} * 1024;
 // ms between two requests to abandon blocked calls while waiting.
 constexpr DWORD kCancelInterval = 25;
 
