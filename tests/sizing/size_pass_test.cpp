@@ -120,6 +120,10 @@ std::vector<Item> DeepTree(std::vector<std::wstring>& names) {
   return items;
 }
 
+// The clock of a run whose dialog never shows. A named WINAPI function: a
+// lambda has the wrong calling convention in 32-bit code.
+DWORD WINAPI FrozenTick() { return 1; }
+
 class SizePassTest : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -176,7 +180,7 @@ class SizePassTest : public testing::TestWithParam<int> {
     std::vector<FolderEntry> entries(paths.size());
     std::vector<SizeTarget> targets;
     for (size_t i = 0; i < paths.size(); ++i) targets.push_back({paths[i], &entries[i]});
-    RunProgress progress(nullptr, [] { return DWORD{1}; });
+    RunProgress progress(nullptr, FrozenTick);
     ComputeFolderSizes(targets, progress);
     return entries;
   }
@@ -203,7 +207,7 @@ TEST_P(SizePassTest, EveryTargetGetsTheOneThreadWalkersFigures) {
   for (size_t i = 0; i < trees.size(); ++i) {
     SCOPED_TRACE(trees[i].name);
     ExpectFigures(entries[i], trees[i].figures);
-    RunProgress progress(nullptr, [] { return DWORD{1}; });
+    RunProgress progress(nullptr, FrozenTick);
     FolderEntry alone;
     EXPECT_TRUE(ComputeFolderSize(paths[i], alone, progress));
     ExpectFigures(alone, trees[i].figures);
@@ -247,7 +251,7 @@ TEST_P(SizePassTest, TargetsThatCannotBeSummed) {
   entries[4].size = kSizeUnknown - 30;  // room for one file of 20 bytes, not two
   std::vector<SizeTarget> targets;
   for (size_t i = 0; i < paths.size(); ++i) targets.push_back({paths[i], &entries[i]});
-  RunProgress progress(nullptr, [] { return DWORD{1}; });
+  RunProgress progress(nullptr, FrozenTick);
   ComputeFolderSizes(targets, progress);
   ExpectFigures(entries[0], {49, 4, 4});
   EXPECT_EQ(entries[1].size, kSizeUnknown);
@@ -288,7 +292,7 @@ TEST_P(SizePassTest, TheSameFiguresEveryTime) {
   for (const std::wstring& start : starts_) paths.push_back(Literal(start));
   std::vector<FolderEntry> expected;
   for (const std::wstring& path : paths) {
-    RunProgress progress(nullptr, [] { return DWORD{1}; });
+    RunProgress progress(nullptr, FrozenTick);
     FolderEntry entry;
     EXPECT_TRUE(ComputeFolderSize(path, entry, progress));
     expected.push_back(entry);

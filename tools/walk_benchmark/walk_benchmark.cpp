@@ -103,12 +103,15 @@ Sums BareLoop(const std::wstring& start) {
 // pumps from then on.
 int g_ticks = 0;
 DWORD WINAPI JumpingTick() { return GetTickCount() + (g_ticks++ == 0 ? 0 : 2000); }
+// For a walk without the dialog: the clock stands still. A named WINAPI
+// function, since a lambda has the wrong calling convention in 32-bit code.
+DWORD WINAPI FrozenTick() { return 1; }
 
 HWND g_host = nullptr;
 
 Sums Walker(const std::wstring& start, bool dialog) {
   g_ticks = 0;
-  RunProgress progress(g_host, dialog ? JumpingTick : [] { return DWORD{1}; });
+  RunProgress progress(g_host, dialog ? JumpingTick : FrozenTick);
   FolderEntry entry;
   ComputeFolderSize(start, entry, progress);
   if (dialog && !progress.Dialog()) std::fprintf(stderr, "the dialog did not show\n");
@@ -165,7 +168,7 @@ PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelA
   g_passDialog = nullptr;
   g_lastWake = 0;
   g_longestGap = 0;
-  RunProgress progress(g_host, dialog ? WakeTick : [] { return DWORD{1}; });
+  RunProgress progress(g_host, dialog ? WakeTick : FrozenTick);
   g_passProgress = &progress;
   FolderEntry entry;
   std::vector<SizeTarget> targets = {{ToLiteralPath(start), &entry}};
