@@ -11,8 +11,8 @@
 #include "resources/texts.h"
 #include "sizing/entry_listing.h"
 #include "sizing/folder_entry.h"
-#include "sizing/folder_walker.h"
 #include "sizing/literal_path.h"
+#include "sizing/size_pass.h"
 
 namespace {
 
@@ -107,20 +107,22 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
   // The run's progress, owned by the host's window; its dialog goes with it,
   // before the folder is made current again.
   RunProgress progress(request.hwndHost, tickSource);
-  // Size pass: one poll per entry; a cancel ends it. Between two walks the
-  // dialog shows the folder of the host's list. Each folder is walked by its
-  // name as listed: the display name may differ in letter case, and where
-  // the file system tells letter case apart, that is another folder.
+  // Size pass: every targeted folder, each walked by its name as listed:
+  // the display name may differ in letter case, and where the file system
+  // tells letter case apart, that is another folder. Until a worker opens a
+  // folder, the dialog shows the folder of the host's list.
   const std::wstring literalFolder = ToLiteralPath(request.folderPath);
   progress.SetFolder(literalFolder);
+  std::vector<SizeTarget> targets;
   for (FolderEntry& entry : entries) {
-    if (progress.Poll() == ProgressState::kCancelled) break;
-    if (IsTargetedFolder(entry)) {
-      std::wstring path = literalFolder;
-      AppendName(path, entry.listedName);
-      ComputeFolderSize(path, entry, progress);
-    }
+    if (!IsTargetedFolder(entry)) continue;
+    std::wstring path = literalFolder;
+    AppendName(path, entry.listedName);
+    targets.push_back({std::move(path), &entry});
   }
+  // The clock starts now: the dialog is due 1000 ms after the pass begins.
+  progress.Poll();
+  ComputeFolderSizes(targets, progress);
   // Cell pass: every targeted folder, however the size pass ended.
   const SizeFormat format = SizeFormatOf(settings);
   const CellColumns columns{settings.SizeColumn, settings.CountColumn};

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds both targets, makes a deep tree (11,111 folders, 100,000 sparse
 # files) and a wide one (20 folders of 5,000 files), and times the folder
-# walker against the bare platform loop on both under wine64 and Xvfb.
-# Usage: scripts/benchmark_walk.sh [runs]   (default 5)
+# walker and the size pass (1 worker and N) against the bare platform loop on
+# both under wine64 and Xvfb, with the longest pump gap while the dialog
+# shows and the time from a cancel to the end of the pass.
+# Usage: scripts/benchmark_walk.sh [runs] [workers]   (default 5, the processor count)
 source "$(dirname "$0")/lib/common.sh"
 source "$top/scripts/lib/wine.sh"
 runs=${1:-5}
+workers=${2:+--workers $2}
 
 vardel_build
 vardel_wine_start
@@ -16,4 +19,5 @@ deep=$(wine64 winepath -w "$VARDEL_RUN_DIR/deep")
 wide=$(wine64 winepath -w "$VARDEL_RUN_DIR/wide")
 wineserver -w
 
-vardel_wine_program "$build/x86_64/bin/walk_benchmark.exe" "$deep" "$wide" --runs "$runs"
+# shellcheck disable=SC2086  # $workers is empty or two words
+vardel_wine_program "$build/x86_64/bin/walk_benchmark.exe" "$deep" "$wide" --runs "$runs" $workers

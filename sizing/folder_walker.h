@@ -1,4 +1,8 @@
-// The size of one folder: every file at any depth below it.
+// The size of one folder: every file at any depth below it, walked on the
+// calling thread. The command sums its folders with the size pass
+// (sizing/size_pass.h), which gives the same figures from worker threads;
+// this walk is the one-thread measure that the pass is tested and timed
+// against.
 #pragma once
 
 #include <string>

@@ -25,14 +25,59 @@ RunProgress::RunProgress(HWND owner, ProgressTickSource tickSource)
 
 RunProgress::~RunProgress() { CloseDialog(); }
 
-ProgressState RunProgress::Poll() {
+void LatestFolder::Set(std::wstring_view literalPath) {
+  ::AcquireSRWLockExclusive(&lock_);
+  try {
+    folder_.assign(literalPath);
+    changed_ = true;
+  } catch (...) {
+    ::ReleaseSRWLockExclusive(&lock_);
+    throw;
+  }
+  ::ReleaseSRWLockExclusive(&lock_);
+}
+
+bool LatestFolder::TakeInto(std::wstring& folder) noexcept {
+  ::AcquireSRWLockExclusive(&lock_);
+  const bool changed = changed_;
+  if (changed) folder.swap(folder_);
+  changed_ = false;
+  ::ReleaseSRWLockExclusive(&lock_);
+  return changed;
+}
+
+ProgressState RunProgress::Poll() { return Advance(false); }
+
+ProgressState RunProgress::Wait(HANDLE done, LatestFolder& latest) {
+  bool pumpNow = false;
+  for (;;) {
+    latest.TakeInto(folder_);
+    if (Advance(pumpNow) == ProgressState::kCancelled) return state_;
+    DWORD woke = WAIT_TIMEOUT;
+    if (state_ == ProgressState::kShown) {
+      // Input already in the queue wakes the wait too, not only new input.
+      woke = ::MsgWaitForMultipleObjectsEx(1, &done, kPumpInterval, QS_ALLINPUT,
+                                           MWMO_INPUTAVAILABLE);
+    } else {
+      // Until the dialog is due, or between two boxes that say it could not
+      // be made: the host's window is enabled and its messages are its own.
+      const DWORD elapsed = startTick_ == 0 ? 0 : lastTick_ - startTick_;
+      const DWORD due = elapsed < kDialogDelay ? kDialogDelay + 1 - elapsed : kPumpInterval;
+      woke = ::WaitForSingleObject(done, due);
+    }
+    if (woke == WAIT_OBJECT_0) return state_;
+    pumpNow = true;
+  }
+}
+
+ProgressState RunProgress::Advance(bool pumpNow) {
   if (state_ == ProgressState::kCancelled) return state_;
   // A tick that reads 0 counts as none recorded: the next poll records again.
   if (startTick_ == 0) {
-    startTick_ = tickSource_();
+    startTick_ = lastTick_ = tickSource_();
     return state_;
   }
-  const DWORD now = tickSource_();
+  const DWORD now = lastTick_ = tickSource_();
   if (now - startTick_ <= kDialogDelay) return state_;  // right across the wrap
 
   if (state_ == ProgressState::kShown) {
@@ -41,7 +86,7 @@ ProgressState RunProgress::Poll() {
       state_ = ProgressState::kCancelled;
       return state_;
     }
-    if (now - lastPumpTick_ < kPumpInterval) return state_;
+    if (!pumpNow && now - lastPumpTick_ < kPumpInterval) return state_;
     lastPumpTick_ = now;
     PumpProgressMessages(dialog_);
     ShowProgressPath(dialog_, DisplayPath(folder_), shownPath_);

@@ -9,6 +9,11 @@
 // messages) and shows the folder on the dialog's path line. The dialog's
 // cancel button closes the dialog; the next poll turns that into the
 // cancelled state, which every later poll returns at once.
+//
+// Work done on other threads is waited for with Wait, which polls while it
+// waits. A run's progress belongs to the host's thread: only that thread
+// calls its members. Other threads tell it which folder they opened through
+// a LatestFolder.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +26,27 @@ enum class ProgressState { kIdle, kShown, kCancelled };
 
 // The tick counter that the clock reads: GetTickCount, or a test's stand-in.
 using ProgressTickSource = DWORD(WINAPI*)();
+
+// The folder that some thread opened most recently, for the path line: any
+// thread sets it, the host's thread takes it. Allocates only in Set.
+class LatestFolder {
+ public:
+  LatestFolder() = default;
+  LatestFolder(const LatestFolder&) = delete;
+  LatestFolder& operator=(const LatestFolder&) = delete;
+
+  // Records the folder, in the literal form. Throws std::bad_alloc when its
+  // copy cannot be made; the folder recorded before then stays.
+  void Set(std::wstring_view literalPath);
+  // Swaps the folder recorded since the last take into folder; false, with
+  // folder unchanged, when none was. Allocates nothing.
+  bool TakeInto(std::wstring& folder) noexcept;
+
+ private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  std::wstring folder_;
+  bool changed_ = false;
+};
 
 class RunProgress {
  public:
@@ -39,6 +65,14 @@ class RunProgress {
   // goes on without it.
   ProgressState Poll();
 
+  // Waits until done is signalled, or the run is cancelled, polling while it
+  // waits: before the dialog is due it only waits (no message is taken);
+  // once the dialog shows, it wakes whenever a message arrives and at least
+  // every 25 ms, and then pumps and shows on the path line the folder last
+  // set in latest. Returns the state: kCancelled as soon as a wake finds the
+  // dialog closed, else once done is signalled. Throws what Poll throws.
+  ProgressState Wait(HANDLE done, LatestFolder& latest);
+
   // The folder being listed, in the literal form ("\\?\C:\..."); the path
   // line shows it without the prefix at the next pump.
   void SetFolder(std::wstring_view literalPath);
@@ -55,11 +89,15 @@ class RunProgress {
   const std::wstring& ShownPath() const { return shownPath_; }
 
  private:
+  // Poll's work; with pumpNow, pumps whatever the time since the last pump.
+  ProgressState Advance(bool pumpNow);
+
   HWND owner_;
   ProgressTickSource tickSource_;
   ProgressState state_ = ProgressState::kIdle;
   DWORD startTick_ = 0;     // tick of the run's first poll; 0: none recorded
   DWORD lastPumpTick_ = 0;  // tick of the last pump, or of the dialog's creation
+  DWORD lastTick_ = 0;      // the tick that the last poll read
   HWND dialog_ = nullptr;   // the dialog while it exists; cleared when it goes
   std::wstring folder_;     // the folder being listed, in the literal form
   std::wstring shownPath_;  // the path last put on the path line, before compaction

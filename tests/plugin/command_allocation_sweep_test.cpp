@@ -4,14 +4,20 @@
 // holds anything but its old text or its complete new one.
 //
 // This program links the command's code directly and hooks the global
-// allocation functions: a clean run counts the allocations, then run k makes
-// allocation k fail, for every k.
+// allocation functions: clean runs count the allocations, then run k makes
+// allocation k fail, for every k: first those of the host's thread, then
+// those of the worker threads that list the folders, counted across them.
+// How often the host's thread pumps, and which worker takes which folder,
+// depends on timing, so the counts may differ a little from run to run: a
+// point that a clean run reached must be reached.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -23,6 +29,7 @@
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
 #include "sizing/progress.h"
+#include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
 #include "tests/support/failing_allocations.h"
 #include "tools/host_model/message_boxes.h"
@@ -31,16 +38,19 @@
 
 namespace {
 
-// Allocations are counted only while armed, and only on the thread that runs
-// the command.
+// Allocations are counted only while armed: those of the thread that runs
+// the command, and those of every other thread (the workers).
 constexpr long kMostAllocations = 200000;
-bool g_armed = false;
+std::atomic<bool> g_armed{false};
 DWORD g_thread = 0;
-long g_allocations = 0;  // made while armed
-long g_failAt = 0;       // the allocation that fails (1-based); 0: none
-long g_failures = 0;     // allocations made to fail while armed
-// In the counting run: whether allocation k came after the folder was
-// entered, i.e. the current directory was no longer g_directoryBefore.
+long g_allocations = 0;  // of the command's thread, made while armed
+long g_failAt = 0;       // its allocation that fails (1-based); 0: none
+std::atomic<long> g_workerAllocations{0};  // of the workers, made while armed
+long g_failWorkerAt = 0;                   // their allocation that fails; 0: none
+std::atomic<long> g_failures{0};           // allocations made to fail while armed
+// In the counting runs: whether allocation k of the command's thread came
+// after the folder was entered, i.e. the current directory was no longer
+// g_directoryBefore.
 bool g_recordEntered = false;
 bool g_enteredAt[kMostAllocations + 1];
 wchar_t g_directoryBefore[MAX_PATH];
@@ -52,10 +62,15 @@ bool FolderEntered() {
 }
 
 
-// Counts the allocations of the command's thread while armed, and fails the
-// one numbered g_failAt.
+// Counts the allocations while armed, and fails the one numbered g_failAt
+// on the command's thread or g_failWorkerAt among the workers'.
 bool CountAndFail() {
-  if (!g_armed || GetCurrentThreadId() != g_thread) return false;
+  if (!g_armed.load()) return false;
+  if (GetCurrentThreadId() != g_thread) {
+    if (++g_workerAllocations != g_failWorkerAt) return false;
+    ++g_failures;
+    return true;
+  }
   const long index = ++g_allocations;
   if (g_recordEntered && index <= kMostAllocations) g_enteredAt[index] = FolderEntered();
   if (index != g_failAt) return false;
@@ -63,19 +78,29 @@ bool CountAndFail() {
   return true;
 }
 
-
 // The clock reads 1000 at the run's first poll and 5000 at the second, which
 // shows the dialog; from then on it gains 25 ms a poll, so every poll pumps.
+// The workers open no folder before a poll has found the dialog shown: the
+// walk then runs while the host's thread pumps. A run that ends before the
+// dialog shows (a failure on the way) lets them go after a short wait.
 int g_ticks = 0;
 bool g_dialogShown = false;
+HANDLE g_dialogSeen = nullptr;  // event: a poll found the dialog
 DWORD WINAPI DialogAtSecondPoll() {
-  if (!ThreadDialogs().empty()) g_dialogShown = true;
+  if (!ThreadDialogs().empty()) {
+    g_dialogShown = true;
+    SetEvent(g_dialogSeen);
+  }
   return ++g_ticks == 1 ? 1000 : 5000 + 25 * g_ticks;
+}
+void HoldUntilTheDialogShows(const std::wstring&) noexcept {
+  WaitForSingleObject(g_dialogSeen, 200);
 }
 
 // Should the process die, say at which failure point.
 void ReportDeath(const char* how) {
-  std::fprintf(stderr, "\n%s while allocation %ld was failing\n", how, g_failAt);
+  std::fprintf(stderr, "\n%s while allocation %ld (of the workers: %ld) was failing\n", how,
+               g_failAt, g_failWorkerAt);
   std::fflush(stderr);
 }
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS*) {
@@ -142,8 +167,15 @@ const ListRowCells* FindRow(const std::vector<ListRowCells>& rows, const std::ws
 struct RunOutcome {
   int result = -1;
   bool dialogShown = false;
-  long allocations = 0;
+  long allocations = 0;        // of the command's thread
+  long workerAllocations = 0;  // of the workers
   long failures = 0;
+};
+
+// Which allocation fails: of the command's thread, or of the workers.
+struct FailurePoint {
+  bool worker = false;
+  long index = 0;  // 1-based; 0: none
 };
 
 class AllocationSweep {
@@ -159,8 +191,8 @@ class AllocationSweep {
     return GetCurrentDirectoryW(MAX_PATH, g_directoryBefore) > 0;
   }
 
-  // One run from the shown list, with allocation failAt failing (0: none).
-  RunOutcome Run(long failAt, bool recordEntered) {
+  // One run from the shown list, with the allocation at point failing.
+  RunOutcome Run(FailurePoint point, bool recordEntered) {
     SendMessageW(run_.windows.List(), LVM_DELETEALLITEMS, 0, 0);
     run_.AddRows(kShownRows);
     run_.Focus(shape_.selected.empty() ? nullptr : run_.windows.List());
@@ -169,9 +201,12 @@ class AllocationSweep {
 
     g_ticks = 0;
     g_dialogShown = false;
+    ResetEvent(g_dialogSeen);
     g_allocations = 0;
+    g_workerAllocations = 0;
     g_failures = 0;
-    g_failAt = failAt;
+    g_failAt = point.worker ? 0 : point.index;
+    g_failWorkerAt = point.worker ? point.index : 0;
     g_recordEntered = recordEntered;
     g_thread = GetCurrentThreadId();
     const ExpectedDialogs progressDialog;  // shown at the second poll
@@ -183,20 +218,30 @@ class AllocationSweep {
     SetAllocationHook(nullptr);
     outcome.dialogShown = g_dialogShown;
     outcome.allocations = g_allocations;
+    outcome.workerAllocations = g_workerAllocations;
     outcome.failures = g_failures;
     return outcome;
   }
 
-  // What is wrong with the host after a run whose allocation failAt failed;
-  // empty when nothing is.
-  std::vector<std::string> Problems(const RunOutcome& outcome, long failAt) const {
+  // What is wrong with the host after a run whose allocation at point
+  // failed; empty when nothing is. surelyReached: every clean run reached it.
+  std::vector<std::string> Problems(const RunOutcome& outcome, FailurePoint point,
+                                    bool surelyReached) const {
     std::vector<std::string> problems;
-    if (outcome.failures != 1) problems.push_back("the failure point was not reached");
+    if (outcome.failures > 1) problems.push_back("more than one allocation failed");
+    if (outcome.failures == 0 && surelyReached) {
+      problems.push_back("the failure point was not reached");
+    }
     if (outcome.result != 0 && outcome.result != 1) problems.push_back("result not 0 or 1");
+    if (point.worker && outcome.failures == 1 && outcome.result != 0) {
+      problems.push_back("a worker's failed allocation did not end the run with 0");
+    }
     if (!ThreadDialogs().empty()) problems.push_back("a dialog window is left");
     if (!IsWindowEnabled(run_.windows.Host())) problems.push_back("host window disabled");
-    // A clean run (failAt 0) enters the folder.
-    const bool entered = failAt == 0 || g_enteredAt[failAt];
+    // A clean run enters the folder, and so has every run by the time the
+    // workers start.
+    const bool entered = point.index == 0 || point.worker ||
+                         point.index > kMostAllocations || g_enteredAt[point.index];
     if (CurrentDirectoryPath() != (entered ? folder_ : std::wstring(g_directoryBefore))) {
       problems.push_back(entered ? "the folder is not current" : "the current directory moved");
     }
@@ -230,10 +275,24 @@ class AllocationSweep {
   std::wstring folder_;  // no final backslash, as GetCurrentDirectoryW gives it
 };
 
+// The clean runs' counts: the least and the most allocations.
+struct CountRange {
+  long least = 0;
+  long most = 0;
+  void Add(long count) {
+    least = most == 0 ? count : std::min(least, count);
+    most = std::max(most, count);
+  }
+};
+
 TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhole) {
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
   SetUnhandledExceptionFilter(ReportCrash);
   std::set_terminate(ReportTerminate);
+  g_dialogSeen = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(g_dialogSeen, nullptr);
+  SetFolderOpenHook(HoldUntilTheDialogShows);
+  SetWalkWorkerCount(2);
   long pointsTried = 0;
   for (const CallShape& shape : kShapes) {
     SCOPED_TRACE(shape.name);
@@ -243,35 +302,44 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
 
     // Memory that the command keeps from one call to the next (the path
     // line's, for one) is allocated by the first run only: warm up, so that
-    // every run makes the same allocations.
-    ASSERT_EQ(sweep.Run(0, false).result, 1);
-    const RunOutcome clean = sweep.Run(0, true);
-    ASSERT_EQ(clean.result, 1);
-    ASSERT_TRUE(clean.dialogShown) << "the run must show its progress dialog";
-    ASSERT_GT(clean.allocations, 0);
-    ASSERT_LE(clean.allocations, kMostAllocations);
-    // A clean run fails nothing: only "not reached" is expected here.
-    ASSERT_EQ(sweep.Problems(clean, 0),
-              std::vector<std::string>{"the failure point was not reached"});
-    // The sweep relies on every run making the same allocations up to the
-    // failing one.
-    ASSERT_EQ(sweep.Run(0, false).allocations, clean.allocations);
+    // every later run makes the same allocations, timing aside.
+    ASSERT_EQ(sweep.Run({}, false).result, 1);
+    CountRange host, workers;
+    for (int i = 0; i < 3; ++i) {
+      const RunOutcome clean = sweep.Run({}, true);
+      ASSERT_EQ(clean.result, 1);
+      ASSERT_TRUE(clean.dialogShown) << "the run must show its progress dialog";
+      ASSERT_GT(clean.allocations, 0);
+      ASSERT_GT(clean.workerAllocations, 0);
+      ASSERT_LE(clean.allocations, kMostAllocations);
+      // A clean run fails nothing.
+      ASSERT_EQ(sweep.Problems(clean, {}, false), std::vector<std::string>{});
+      host.Add(clean.allocations);
+      workers.Add(clean.workerAllocations);
+    }
 
     std::map<std::string, std::vector<long>> failedPoints;
     int results[2] = {0, 0};
-    for (long k = 1; k <= clean.allocations; ++k) {
-      const RunOutcome outcome = sweep.Run(k, false);
-      if (outcome.result == 0 || outcome.result == 1) ++results[outcome.result];
-      for (const std::string& problem : sweep.Problems(outcome, k)) {
-        failedPoints[problem].push_back(k);
+    for (const bool worker : {false, true}) {
+      const CountRange& range = worker ? workers : host;
+      for (long k = 1; k <= range.most; ++k) {
+        const FailurePoint point{worker, k};
+        const RunOutcome outcome = sweep.Run(point, false);
+        if (outcome.result == 0 || outcome.result == 1) ++results[outcome.result];
+        for (const std::string& problem : sweep.Problems(outcome, point, k <= range.least)) {
+          failedPoints[(worker ? "worker: " : "host: ") + problem].push_back(k);
+        }
       }
     }
     long beforeEntering = 0;
-    for (long k = 1; k <= clean.allocations; ++k) beforeEntering += g_enteredAt[k] ? 0 : 1;
-    std::cout << "[ sweep    ] " << shape.name << ": failure points tried: " << clean.allocations
-              << ", " << beforeEntering << " of them before the folder is entered (result 0: "
-              << results[0] << ", result 1: " << results[1] << ")" << std::endl;
-    pointsTried += clean.allocations;
+    for (long k = 1; k <= host.least; ++k) beforeEntering += g_enteredAt[k] ? 0 : 1;
+    std::cout << "[ sweep    ] " << shape.name << ": failure points tried: " << host.most
+              << " of the host's thread (clean runs " << host.least << " to " << host.most
+              << "), " << beforeEntering << " of them before the folder is entered; "
+              << workers.most << " of the workers (clean runs " << workers.least << " to "
+              << workers.most << "); result 0: " << results[0] << ", result 1: " << results[1]
+              << std::endl;
+    pointsTried += host.most + workers.most;
 
     for (const auto& [problem, points] : failedPoints) {
       std::ostringstream first;
@@ -282,12 +350,14 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
     EXPECT_TRUE(recorder.Boxes().empty()) << "a failing allocation showed a message box";
 
     // The failures left nothing behind that the next call would trip over.
-    const RunOutcome after = sweep.Run(0, false);
+    const RunOutcome after = sweep.Run({}, false);
     EXPECT_EQ(after.result, 1);
     EXPECT_TRUE(after.dialogShown);
-    EXPECT_EQ(sweep.Problems(after, 0),
-              std::vector<std::string>{"the failure point was not reached"});
+    EXPECT_EQ(sweep.Problems(after, {}, false), std::vector<std::string>{});
   }
+  SetWalkWorkerCount(0);
+  SetFolderOpenHook(nullptr);
+  CloseHandle(g_dialogSeen);
   std::cout << "[ sweep    ] failure points tried in all: " << pointsTried << std::endl;
   RecordProperty("failure_points", static_cast<int>(pointsTried));
 }

@@ -112,14 +112,19 @@ TEST_P(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) 
   EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));
   EXPECT_EQ(CurrentDirectoryPath(), treeWide);
 
-  // a, listed before b, was walked whole; b was cancelled inside its walk;
-  // c, listed after it, was never walked. Sorted ascending, the cancelled
-  // sum counts as the largest.
+  // a, listed before b, was walked whole; b was cancelled inside its walk.
+  // c, listed after it, was either never walked or walked whole: the
+  // workers take b's folders first, but one that finds none queued while b
+  // is being listed takes c's. Sorted ascending, the cancelled sum counts as
+  // the largest.
   ASSERT_EQ(ListingOrder(treeWide), (std::vector<std::wstring>{L"a", L"b", L"c"}))
       << "the expectations below follow this listing order";
-  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"c", L"<0>", L"0files/0dirs"},
-                                                   {L"a", L"<100>", L"1files/0dirs"},
-                                                   {L"b", L"<中止>", L"中止"}}));
+  const std::vector<ListRowCells> rows = run.Rows();
+  const std::vector<ListRowCells> cNotWalked = {
+      {L"c", L"<0>", L"0files/0dirs"}, {L"a", L"<100>", L"1files/0dirs"}, {L"b", L"<中止>", L"中止"}};
+  const std::vector<ListRowCells> cWalked = {
+      {L"a", L"<100>", L"1files/0dirs"}, {L"c", L"<200>", L"1files/0dirs"}, {L"b", L"<中止>", L"中止"}};
+  EXPECT_TRUE(rows == cNotWalked || rows == cWalked) << testing::PrintToString(rows);
 
   // The same load, a normal run: no cancel left over, no dialog, full sums.
   CommandRun next(kGeneration5);

@@ -7,21 +7,25 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <string>
+
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
 #include "sizing/progress.h"
+#include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
 #include "tests/support/failing_allocations.h"
 #include "tests/support/unexpected_windows.h"
 
 namespace {
 
-bool g_failNextAllocation = false;
-int g_failedAllocations = 0;
+// On any thread: the host's, or a worker's.
+std::atomic<bool> g_failNextAllocation{false};
+std::atomic<int> g_failedAllocations{0};
 
 bool FailWhenAsked() {
-  if (!g_failNextAllocation) return false;
-  g_failNextAllocation = false;
+  if (!g_failNextAllocation.exchange(false)) return false;
   ++g_failedAllocations;
   return true;
 }
@@ -38,14 +42,19 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM) {
 
 // The clock starts at 1000 and then stands at 5000, so the second poll of the
 // run shows the dialog; the first poll that finds the dialog shown makes the
-// next allocation fail.
+// next allocation fail, and only then do the workers open folders.
 int g_ticks = 0;
+HANDLE g_failureArmed = nullptr;  // event
 DWORD WINAPI TicksThenFail() {
   g_dialogSeen = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindDialog, 0);
-  if (g_dialogSeen && g_failedAllocations == 0) g_failNextAllocation = true;
+  if (g_dialogSeen && g_failedAllocations == 0) {
+    g_failNextAllocation = true;
+    SetEvent(g_failureArmed);
+  }
   return ++g_ticks == 1 ? 1000 : 5000;
 }
+void HoldUntilArmed(const std::wstring&) noexcept { WaitForSingleObject(g_failureArmed, INFINITE); }
 
 TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
@@ -58,9 +67,14 @@ TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   HostCallRecord record = run.Record();
 
   const ExpectedDialogs progressDialog;
+  g_failureArmed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(g_failureArmed, nullptr);
+  SetFolderOpenHook(HoldUntilArmed);
   SetAllocationHook(FailWhenAsked);
   const int result = RunFolderSizeCommandForHost(&record, TicksThenFail);
   SetAllocationHook(nullptr);
+  SetFolderOpenHook(nullptr);
+  CloseHandle(g_failureArmed);
   g_failNextAllocation = false;
 
   EXPECT_EQ(g_failedAllocations, 1) << "the run ended before an allocation was made to fail";

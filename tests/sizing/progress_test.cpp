@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,23 @@ std::vector<std::wstring> g_events;
 const wchar_t kHostClass[] = L"VardelProgressTestHost";
 constexpr UINT kMarker = WM_APP + 7;  // a message left in the queue to see whether a poll pumps
 
+// When the last marker was dispatched, by the performance counter.
+LONGLONG g_markerDispatched = 0;
+
+LONGLONG Counter() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+double Milliseconds(LONGLONG ticks) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
+}
+
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMarker) g_markerDispatched = Counter();
   if (message == WM_ENABLE) g_events.push_back(wParam ? L"owner enabled" : L"owner disabled");
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -616,6 +633,125 @@ TEST_F(ProgressTest, ANewRunStartsAfresh) {
   EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"C:\\windows");
+}
+
+// What another thread does while the host's thread waits: after `delay` ms
+// it posts a marker to the host window (post) or sets the event (done).
+struct Helper {
+  HWND host = nullptr;
+  HANDLE done = nullptr;
+  std::vector<DWORD> postAfter;  // ms after the start, one marker each
+  DWORD doneAfter = 0;           // ms after the start; 0: never
+  std::vector<LONGLONG> posted;  // when each marker was posted
+};
+
+DWORD WINAPI RunHelper(void* parameter) {
+  Helper& helper = *static_cast<Helper*>(parameter);
+  const DWORD start = GetTickCount();
+  for (DWORD after : helper.postAfter) {
+    const DWORD elapsed = GetTickCount() - start;
+    Sleep(after > elapsed ? after - elapsed : 0);
+    helper.posted.push_back(Counter());
+    PostMessageW(helper.host, kMarker, 0, 0);
+  }
+  if (helper.doneAfter) {
+    const DWORD elapsed = GetTickCount() - start;
+    Sleep(helper.doneAfter > elapsed ? helper.doneAfter - elapsed : 0);
+    SetEvent(helper.done);
+  }
+  return 0;
+}
+
+class ProgressWaitTest : public ProgressTest {
+ protected:
+  void SetUp() override {
+    ProgressTest::SetUp();
+    done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(done_, nullptr);
+    helper_.host = host_;
+    helper_.done = done_;
+  }
+  void TearDown() override {
+    if (thread_) {
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+    }
+    CloseHandle(done_);
+    ProgressTest::TearDown();
+  }
+  void StartHelper() {
+    thread_ = CreateThread(nullptr, 0, RunHelper, &helper_, 0, nullptr);
+    ASSERT_NE(thread_, nullptr);
+  }
+
+  HANDLE done_ = nullptr;
+  HANDLE thread_ = nullptr;
+  Helper helper_;
+  LatestFolder latest_;
+};
+
+// Before the dialog is due the host's thread only waits: nothing is pumped,
+// and the wait ends as soon as the work is done, not at the next poll.
+TEST_F(ProgressWaitTest, BeforeTheDialogIsDueAWaitOnlyWaits) {
+  g_tick = 5000;
+  ASSERT_EQ(progress_->Poll(), ProgressState::kIdle);
+  PostMessageW(host_, kMarker, 0, 0);
+  helper_.doneAfter = 150;
+  const DWORD start = GetTickCount();
+  StartHelper();
+  EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kIdle);
+  EXPECT_LT(GetTickCount() - start, 800u) << "the wait outlasted the work";
+  EXPECT_TRUE(MarkerWaiting());
+  EXPECT_EQ(progress_->Dialog(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(host_));
+}
+
+// With the dialog shown, a message wakes the host's thread at once, not at
+// the next 25 ms; the path line shows the folder set last by another
+// thread; and a cancel ends the wait while the work goes on.
+TEST_F(ProgressWaitTest, WithTheDialogAMessageWakesTheWaitAndACancelEndsIt) {
+  ASSERT_NE(ShowDialog(), nullptr);
+  PollUntilIdle();
+  latest_.Set(L"\\\\?\\C:\\windows\\system32");
+  for (DWORD after = 40; after <= 320; after += 40) helper_.postAfter.push_back(after);
+  helper_.doneAfter = 400;
+  g_tickReads = 0;
+  StartHelper();
+  EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kShown);
+  ASSERT_EQ(helper_.posted.size(), 8u);
+  EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)),
+            L"C:\\windows\\system32");
+  EXPECT_FALSE(MarkerWaiting());
+  EXPECT_GE(g_tickReads, 400 / 25 / 2) << "the wait did not wake every 25 ms";
+  // Each marker's delay from its post to its dispatch; most well under the
+  // 25 ms of a timed wake.
+  std::vector<double> delays;
+  g_markerDispatched = 0;
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+  thread_ = nullptr;
+  ResetEvent(done_);
+  helper_.posted.clear();
+  for (int i = 0; i < 8; ++i) {
+    helper_.postAfter = {30};
+    helper_.doneAfter = 60;
+    StartHelper();
+    EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kShown);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+    ResetEvent(done_);
+    ASSERT_EQ(helper_.posted.size(), 1u);
+    delays.push_back(Milliseconds(g_markerDispatched - helper_.posted[0]));
+    helper_.posted.clear();
+  }
+  std::sort(delays.begin(), delays.end());
+  EXPECT_LT(delays[delays.size() / 2], 10.0) << "a message waits for the next 25 ms wake";
+
+  PostMessageW(progress_->Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kCancelled);
+  EXPECT_EQ(progress_->Dialog(), nullptr);
+  EXPECT_EQ(WaitForSingleObject(done_, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
 }  // namespace

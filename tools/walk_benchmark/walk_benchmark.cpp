@@ -1,17 +1,24 @@
 // Times the folder walker against the bare platform loop on the same trees,
 // in one process: the yardstick makes each folder current in turn and lists
-// it with FindFirstFileW("*"), breadth-first; the walker runs once with the
-// progress dialog never shown and once with it shown from the second poll
-// (through the tick seam), pumping as it does for the user. Prints the
-// median and fastest time of each, their ratios, and the memory each walk
-// takes. scripts/benchmark_walk.sh makes the trees and runs it under Wine.
+// it with FindFirstFileW("*"), breadth-first; the one-thread walker runs on
+// this thread with the progress dialog never shown and once with it shown
+// from the second poll (through the tick seam), pumping as it does for the
+// user; the size pass runs with 1 worker and with N (the default count),
+// the dialog not shown, then with N and the dialog shown from its first
+// wait. Prints the median and fastest time of each, their ratios, and the
+// memory each walk takes; for the pass with the dialog, the longest gap
+// between two of the host thread's pumps; and for a pass cancelled 300 ms
+// after its dialog showed (a cancel posted to the dialog as a click posts
+// it), the time from the cancel to the pass's end.
+// scripts/benchmark_walk.sh makes the trees and runs it under Wine.
 //
-// Usage: walk_benchmark TREE... [--runs N]
+// Usage: walk_benchmark TREE... [--runs N] [--workers N]
 #include <windows.h>
 
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -23,19 +30,24 @@
 
 #include "common/module_handle.h"
 #include "sizing/folder_walker.h"
+#include "sizing/literal_path.h"
+#include "sizing/size_pass.h"
 
-// Bytes the program holds on the heap now, and the most since the last reset.
+// Bytes the program holds on the heap now, and the most since the last
+// reset, on every thread.
 namespace {
-std::size_t g_heapBytes = 0;
-std::size_t g_heapPeak = 0;
+std::atomic<std::size_t> g_heapBytes{0};
+std::atomic<std::size_t> g_heapPeak{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
   void* memory = std::malloc(size + 16);
   if (!memory) throw std::bad_alloc();
   *static_cast<std::size_t*>(memory) = size;
-  g_heapBytes += size;
-  g_heapPeak = std::max(g_heapPeak, g_heapBytes);
+  const std::size_t now = g_heapBytes += size;
+  std::size_t peak = g_heapPeak.load();
+  while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+  }
   return static_cast<char*>(memory) + 16;
 }
 void* operator new[](std::size_t size) { return operator new(size); }
@@ -106,6 +118,84 @@ Sums Walker(const std::wstring& start, bool dialog) {
   return Sums{entry.size, entry.fileCount, entry.folderCount};
 }
 
+// Seconds on a steady clock.
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The pass, through the tick seam: dialog shows the dialog at the pass's
+// first wait (the clock jumps 2 s after the first poll); every later read
+// of the clock is a wake of the host's thread, each followed by a pump, and
+// the longest time between two of them is recorded. cancelAfter: seconds
+// after the dialog showed at which another thread posts the dialog's cancel
+// (0: none).
+std::atomic<HWND> g_passDialog{nullptr};
+RunProgress* g_passProgress = nullptr;
+double g_lastWake = 0;
+double g_longestGap = 0;
+DWORD WINAPI WakeTick() {
+  const double now = Now();
+  if (g_passProgress && g_passProgress->Dialog()) {
+    if (!g_passDialog.load()) g_passDialog = g_passProgress->Dialog();
+    if (g_lastWake != 0) g_longestGap = std::max(g_longestGap, now - g_lastWake);
+    g_lastWake = now;
+  }
+  return GetTickCount() + (g_ticks++ == 0 ? 0 : 2000);
+}
+
+struct PassRun {
+  Sums sums;
+  double longestGap = 0;   // s between two pumps with the dialog shown
+  double cancelToEnd = 0;  // s from the cancel to the pass's end
+};
+
+struct CancelClick {
+  double after = 0;
+  double at = 0;  // when the cancel was posted
+};
+DWORD WINAPI ClickCancel(void* parameter) {
+  CancelClick& click = *static_cast<CancelClick*>(parameter);
+  while (!g_passDialog.load()) Sleep(1);
+  Sleep(static_cast<DWORD>(click.after * 1000));
+  click.at = Now();
+  PostMessageW(g_passDialog.load(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  return 0;
+}
+
+PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelAfter = 0) {
+  SetWalkWorkerCount(workers);
+  g_ticks = 0;
+  g_passDialog = nullptr;
+  g_lastWake = 0;
+  g_longestGap = 0;
+  RunProgress progress(g_host, dialog ? WakeTick : FrozenTick);
+  g_passProgress = &progress;
+  FolderEntry entry;
+  std::vector<SizeTarget> targets = {{ToLiteralPath(start), &entry}};
+  CancelClick click{cancelAfter, 0};
+  HANDLE clicker = cancelAfter > 0 ? CreateThread(nullptr, 0, ClickCancel, &click, 0, nullptr)
+                                   : nullptr;
+  progress.Poll();
+  ComputeFolderSizes(targets, progress);
+  const double end = Now();
+  if (clicker) {
+    g_passDialog = g_host;  // should the dialog never have shown, let the clicker end
+    WaitForSingleObject(clicker, INFINITE);
+    CloseHandle(clicker);
+  }
+  g_passProgress = nullptr;
+  SetWalkWorkerCount(0);
+  if (dialog && !progress.Dialog() && cancelAfter == 0) std::fprintf(stderr, "the dialog did not show\n");
+  PassRun run;
+  run.sums = Sums{entry.size, entry.fileCount, entry.folderCount};
+  run.longestGap = g_longestGap;
+  if (cancelAfter > 0) {
+    if (progress.State() != ProgressState::kCancelled) std::fprintf(stderr, "the pass was not cancelled\n");
+    run.cancelToEnd = end - click.at;
+  }
+  return run;
+}
+
 struct Timing {
   std::vector<double> seconds;
   std::size_t heapPeak = 0;
@@ -120,7 +210,7 @@ struct Timing {
 
 template <typename Walk>
 Sums Timed(Timing& timing, Walk walk) {
-  g_heapPeak = g_heapBytes;
+  g_heapPeak = g_heapBytes.load();
   const std::size_t before = g_heapBytes;
   const auto start = std::chrono::steady_clock::now();
   const Sums sums = walk();
@@ -138,14 +228,15 @@ std::size_t PeakWorkingSet() {
              : 0;
 }
 
-int BenchmarkTree(const std::wstring& tree, int runs) {
+int BenchmarkTree(const std::wstring& tree, int runs, int workers) {
   wchar_t cwd[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, cwd);
-  Timing bare, walker, shown;
-  std::size_t bareSet = 0, walkerSet = 0, shownSet = 0;
+  Timing bare, walker, shown, pass1, passN, passShown;
+  std::size_t bareSet = 0, walkerSet = 0, shownSet = 0, pass1Set = 0, passNSet = 0, passShownSet = 0;
+  std::vector<double> gaps, cancels;
   Sums expected;
   for (int run = 0; run < runs; ++run) {
-    // Paired, in turn, so that drift in the machine's speed hits all three.
+    // Paired, in turn, so that drift in the machine's speed hits them all.
     const Sums a = Timed(bare, [&] { return BareLoop(tree); });
     bareSet = std::max(bareSet, PeakWorkingSet());
     SetCurrentDirectoryW(cwd);
@@ -153,18 +244,29 @@ int BenchmarkTree(const std::wstring& tree, int runs) {
     walkerSet = std::max(walkerSet, PeakWorkingSet());
     const Sums c = Timed(shown, [&] { return Walker(tree, true); });
     shownSet = std::max(shownSet, PeakWorkingSet());
+    const Sums d = Timed(pass1, [&] { return Pass(tree, 1, false).sums; });
+    pass1Set = std::max(pass1Set, PeakWorkingSet());
+    const Sums e = Timed(passN, [&] { return Pass(tree, workers, false).sums; });
+    passNSet = std::max(passNSet, PeakWorkingSet());
+    PassRun withDialog;
+    const Sums f = Timed(passShown, [&] { return (withDialog = Pass(tree, workers, true)).sums; });
+    passShownSet = std::max(passShownSet, PeakWorkingSet());
+    gaps.push_back(withDialog.longestGap);
+    cancels.push_back(Pass(tree, workers, true, 0.3).cancelToEnd);
     if (run == 0) expected = a;
-    if (!(a == expected && b == expected && c == expected)) {
-      std::fprintf(stderr, "the walks disagree: %llu/%u/%u, %llu/%u/%u, %llu/%u/%u\n",
-                   static_cast<unsigned long long>(a.size), a.files, a.folders,
-                   static_cast<unsigned long long>(b.size), b.files, b.folders,
-                   static_cast<unsigned long long>(c.size), c.files, c.folders);
+    const Sums all[] = {a, b, c, d, e, f};
+    for (const Sums& sums : all) {
+      if (sums == expected) continue;
+      std::fprintf(stderr, "the walks disagree: %llu/%u/%u against the yardstick's %llu/%u/%u\n",
+                   static_cast<unsigned long long>(sums.size), sums.files, sums.folders,
+                   static_cast<unsigned long long>(expected.size), expected.files,
+                   expected.folders);
       return 1;
     }
   }
-  std::printf("%ls\n  %u folders, %u files, %llu bytes; %d runs each\n", tree.c_str(),
-              expected.folders, expected.files, static_cast<unsigned long long>(expected.size),
-              runs);
+  std::printf("%ls\n  %u folders, %u files, %llu bytes; %d runs each; N = %d workers\n",
+              tree.c_str(), expected.folders, expected.files,
+              static_cast<unsigned long long>(expected.size), runs, workers);
   std::printf("  %-28s %9s %9s %12s %14s\n", "", "median s", "fastest s", "heap peak", "working set");
   const auto line = [](const char* name, const Timing& timing, std::size_t set) {
     std::printf("  %-28s %9.3f %9.3f %9zu KB %11zu KB\n", name, timing.Median(), timing.Fastest(),
@@ -173,10 +275,30 @@ int BenchmarkTree(const std::wstring& tree, int runs) {
   line("bare loop (yardstick)", bare, bareSet);
   line("walker, no dialog", walker, walkerSet);
   line("walker, dialog shown", shown, shownSet);
-  std::printf("  walker / yardstick:        %.2f (fastest %.2f)\n",
-              walker.Median() / bare.Median(), walker.Fastest() / bare.Fastest());
-  std::printf("  dialog shown / not shown:  %.2f (fastest %.2f)\n",
-              shown.Median() / walker.Median(), shown.Fastest() / walker.Fastest());
+  line("pass, 1 worker", pass1, pass1Set);
+  line("pass, N workers", passN, passNSet);
+  line("pass, N workers, dialog", passShown, passShownSet);
+  const auto ratio = [](const char* name, const Timing& part, const Timing& whole) {
+    std::printf("  %-32s %.2f (fastest %.2f)\n", name, part.Median() / whole.Median(),
+                part.Fastest() / whole.Fastest());
+  };
+  ratio("walker / yardstick:", walker, bare);
+  ratio("walker dialog shown / not:", shown, walker);
+  ratio("pass 1 worker / yardstick:", pass1, bare);
+  ratio("pass N workers / yardstick:", passN, bare);
+  ratio("pass N / pass 1 worker:", passN, pass1);
+  ratio("pass dialog shown / not:", passShown, passN);
+  const auto longest = [](const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end()) * 1000;
+  };
+  std::vector<double> sortedGaps = gaps, sortedCancels = cancels;
+  std::sort(sortedGaps.begin(), sortedGaps.end());
+  std::sort(sortedCancels.begin(), sortedCancels.end());
+  std::printf("  longest pump gap, dialog shown: %.1f ms (median of runs %.1f ms)\n", longest(gaps),
+              sortedGaps[sortedGaps.size() / 2] * 1000);
+  std::printf("  cancel to end of the pass:      %.1f ms at most (median %.1f ms)%s\n",
+              longest(cancels), sortedCancels[sortedCancels.size() / 2] * 1000,
+              sortedCancels.front() < 0 ? "; a pass ended before its cancel" : "");
   std::fflush(stdout);
   return 0;
 }
@@ -185,24 +307,27 @@ int BenchmarkTree(const std::wstring& tree, int runs) {
 
 int wmain(int argc, wchar_t** argv) {
   int runs = 5;
+  int workers = WalkWorkerCount();
   std::vector<std::wstring> trees;
   for (int i = 1; i < argc; ++i) {
     const std::wstring argument = argv[i];
     if (argument == L"--runs" && i + 1 < argc) {
       runs = std::max(1, _wtoi(argv[++i]));
+    } else if (argument == L"--workers" && i + 1 < argc) {
+      workers = std::max(1, std::min(8, _wtoi(argv[++i])));
     } else {
       trees.push_back(argument);
     }
   }
   if (trees.empty()) {
-    std::fprintf(stderr, "usage: walk_benchmark TREE... [--runs N]\n");
+    std::fprintf(stderr, "usage: walk_benchmark TREE... [--runs N] [--workers N]\n");
     return 2;
   }
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog's template is in this program
   g_host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
                            nullptr, nullptr, nullptr, nullptr);
   int status = 0;
-  for (const std::wstring& tree : trees) status |= BenchmarkTree(tree, runs);
+  for (const std::wstring& tree : trees) status |= BenchmarkTree(tree, runs, workers);
   DestroyWindow(g_host);
   return status;
 }

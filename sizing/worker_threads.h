@@ -1,0 +1,51 @@
+// A few threads that run one procedure each, for work that must not stop the
+// host's thread. Every thread has ended before the object goes, however its
+// owner leaves: no thread outlives the call that started it.
+#pragma once
+
+#include <windows.h>
+
+// The most threads one object runs.
+inline constexpr int kMostWorkerThreads = 8;
+
+// The procedure that each thread runs. It must not throw: an exception
+// cannot cross the platform's frames at the bottom of a thread.
+using WorkerProcedure = void (*)(void* context) noexcept;
+
+class WorkerThreads {
+ public:
+  WorkerThreads() = default;
+  // Waits for every thread started (see Join).
+  ~WorkerThreads();
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+  // Starts count threads (at most kMostWorkerThreads) that each run
+  // procedure(context), while none runs. Returns how many started: fewer
+  // when the platform refuses a thread (out of memory, out of handles).
+  // Allocates nothing.
+  int Start(int count, WorkerProcedure procedure, void* context) noexcept;
+
+  // Asks the platform to abandon the synchronous call (an open, a read)
+  // that each thread is blocked in, if any. A call that the platform cannot
+  // abandon returns in its own time.
+  void CancelBlockedCalls() const noexcept;
+
+  // Waits, without pumping messages, until every thread started has ended,
+  // and closes their handles. With cancelCalls, asks the platform to abandon
+  // their blocked calls every 25 ms while it waits: a thread may enter a
+  // blocking call just after the first request.
+  void Join(bool cancelCalls) noexcept;
+
+ private:
+  // What every thread runs; read by the threads until they have ended.
+  struct Task {
+    WorkerProcedure procedure = nullptr;
+    void* context = nullptr;
+  };
+  static DWORD WINAPI Run(void* task);
+
+  Task task_;
+  HANDLE threads_[kMostWorkerThreads] = {};
+  int count_ = 0;
+};
