@@ -3,7 +3,16 @@
 #
 # VARDEL_TEST_TIME_SCALE multiplies every limit: a build whose programs run
 # slower (under an emulator, say) raises it once instead of each limit.
-set(VARDEL_TEST_TIME_SCALE 1 CACHE STRING "Factor applied to every test's time limit")
+# The 32-bit build's programs run under 32-bit Wine emulated by qemu-i386
+# (cmake/toolchain-i686.cmake): a program starts about ten times as slowly
+# and runs a few times as slowly as under wine64.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_CROSSCOMPILING_EMULATOR)
+  set(vardel_default_time_scale 5)
+else()
+  set(vardel_default_time_scale 1)
+endif()
+set(VARDEL_TEST_TIME_SCALE ${vardel_default_time_scale} CACHE STRING
+  "Factor applied to every test's time limit")
 
 # vardel_add_timed_test(NAME SECONDS COMMAND [ARG...])
 # Adds the test NAME running COMMAND with the given arguments (a target name

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build, the tests and the
 # release package need and this machine lacks. Quiet, and does nothing when
-# everything is there.
+# everything is there. With --wine32, also what the i686 test run needs.
 #
 # A package counts as present only when all its files are there and intact
 # (dpkg --verify): a package that dpkg lists as installed but whose compiler,
 # archiver or loader has gone is installed again.
 source "$(dirname "$0")/lib/common.sh"
 source "$top/scripts/lib/install.sh"
+
+# The test command's 32-bit run needs more: Debian's 32-bit Wine under
+# emulation, in a private root (scripts/setup_wine32.sh).
+if [ "${1-}" = --wine32 ]; then
+  "$0"
+  exec "$top/scripts/setup_wine32.sh"
+fi
 
 packages=(
   cmake

@@ -16,14 +16,7 @@ vardel_wine_start() {
   export WINEPREFIX=$VARDEL_RUN_DIR/prefix
   trap vardel_wine_cleanup EXIT
 
-  # Without a compiled ja_JP.UTF-8 locale Wine has code page 932 but cannot
-  # create or open files with Japanese names: compile one into the run's folder.
-  if ! locale -a 2>/dev/null | grep -qiE '^ja_JP\.utf-?8$'; then
-    mkdir -p "$VARDEL_RUN_DIR/locale"
-    localedef -c -i ja_JP -f UTF-8 "$VARDEL_RUN_DIR/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
-    export LOCPATH=$VARDEL_RUN_DIR/locale
-  fi
-  { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null  # Wine's ANSI code page becomes 932 (Shift-JIS)
+  vardel_japanese_locale
 
   wine64 wineboot -i >/dev/null 2>&1
   # No window manager under Xvfb: without this Wine waits 2 s whenever a
@@ -35,6 +28,18 @@ vardel_wine_start() {
   # wineboot leaves a desktop process without a display; let it end before
   # programs that create windows start under Xvfb.
   wineserver -w
+}
+
+# Makes Wine's ANSI code page 932 (Shift-JIS) with LC_ALL=ja_JP.UTF-8. Without
+# a compiled ja_JP.UTF-8 locale Wine has code page 932 but cannot create or
+# open files with Japanese names: compile one into the run's folder.
+vardel_japanese_locale() {
+  if ! locale -a 2>/dev/null | grep -qiE '^ja_JP\.utf-?8$'; then
+    mkdir -p "$VARDEL_RUN_DIR/locale"
+    localedef -c -i ja_JP -f UTF-8 "$VARDEL_RUN_DIR/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
+    export LOCPATH=$VARDEL_RUN_DIR/locale
+  fi
+  { export LC_ALL=ja_JP.UTF-8; } 2>/dev/null
 }
 
 vardel_wine_cleanup() {

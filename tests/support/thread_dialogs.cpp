@@ -1,11 +1,28 @@
 #include "tests/support/thread_dialogs.h"
 
+#include <new>
+#include <utility>
+
 namespace {
 
-BOOL CALLBACK CollectDialog(HWND window, LPARAM found) {
+struct Collected {
+  std::vector<HWND> dialogs;
+  bool outOfMemory = false;
+};
+
+// No exception may leave a callback: the system's frames that call it stand
+// between it and any catch, and 32-bit mingw's unwinder cannot cross them.
+// A failed allocation ends the enumeration and is thrown once it is over.
+BOOL CALLBACK CollectDialog(HWND window, LPARAM collectedAddress) {
+  auto& collected = *reinterpret_cast<Collected*>(collectedAddress);
   wchar_t className[16];
   if (GetClassNameW(window, className, 16) && lstrcmpW(className, L"#32770") == 0) {
-    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    try {
+      collected.dialogs.push_back(window);
+    } catch (const std::bad_alloc&) {
+      collected.outOfMemory = true;
+      return FALSE;
+    }
   }
   return TRUE;
 }
@@ -13,7 +30,8 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM found) {
 }  // namespace
 
 std::vector<HWND> ThreadDialogs() {
-  std::vector<HWND> dialogs;
-  EnumThreadWindows(GetCurrentThreadId(), CollectDialog, reinterpret_cast<LPARAM>(&dialogs));
-  return dialogs;
+  Collected collected;
+  EnumThreadWindows(GetCurrentThreadId(), CollectDialog, reinterpret_cast<LPARAM>(&collected));
+  if (collected.outOfMemory) throw std::bad_alloc();
+  return std::move(collected.dialogs);
 }

@@ -67,8 +67,9 @@ bool RunUnixShell(const std::string& command) {
                       &startup, &process)) {
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // What comes back for a Linux program is no process: 32-bit Wine filled
+  // in a process ID of 3 and handles that belonged to other objects (closing
+  // them closed the cached HKEY_CURRENT_USER of this process). Leave them.
   for (int i = 0; i < 1000; ++i) {
     const HANDLE file = CreateFileW(mark, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);

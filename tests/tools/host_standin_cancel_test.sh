@@ -5,16 +5,18 @@
 # at 2.5 s must end the run with b shown as cancelled, a walked before it and
 # c either never walked or walked whole (a worker that finds none of b's
 # folders queued takes c's).
-# Usage: host_standin_cancel_test.sh HOST_STANDIN_EXE LONG_TREE   (under Wine and X)
+# Usage: host_standin_cancel_test.sh HOST_STANDIN_EXE LONG_TREE   (under Wine and X;
+#   VARDEL_WINE names the Wine to run it with, wine64 when unset)
 set -euo pipefail
 standin=$1
 tree=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/vardel-cancel.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+wine=${VARDEL_WINE:-wine64}  # the build's Wine: wine64, or the emulated 32-bit one
 status=0
-wine64 "$standin" --cancel-after 2500 --dialog-screenshot "$(winepath -w "$work/dialog.png")" \
-  "$(winepath -w "$tree")" >"$work/output.txt" 2>&1 || status=$?
+"$wine" "$standin" --cancel-after 2500 --dialog-screenshot "$("$wine" winepath -w "$work/dialog.png")" \
+  "$("$wine" winepath -w "$tree")" >"$work/output.txt" 2>&1 || status=$?
 cat "$work/output.txt"
 
 failed=0

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The 32-bit half of the test command: builds the test programs and tools for
+# i686 beside the product (BUILD/i686-tests, loading a Vardel.dll that must
+# equal BUILD/i686/bin/Vardel.dll byte for byte), and runs every test with
+# CTest under Debian's 32-bit Wine emulated by qemu-i386, under Xvfb, in a
+# fresh copy of the prepared 32-bit prefix. Exits non-zero when any test
+# fails. scripts/test.sh runs it after the x86_64 tests.
+# Usage: scripts/test_i686.sh [ctest arguments...]   (after scripts/build.sh)
+source "$(dirname "$0")/lib/common.sh"
+source "$top/scripts/lib/wine.sh"
+source "$top/scripts/lib/wine32.sh"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+"$top/scripts/setup.sh" --wine32
+
+cmake -S "$top" --preset i686 -B "$build/i686-tests" \
+  -DVARDEL_BUILD_TESTS=ON -DVARDEL_BUILD_TOOLS=ON \
+  -DVARDEL_I686_DLL="$build/i686/bin/Vardel.dll" >/dev/null
+cmake --build "$build/i686-tests" --parallel "$jobs" >/dev/null
+
+# A copy of the prefix made at set-up (it takes about 40 s emulated), with
+# the settings for a test run already in it.
+vardel_wine32_start
+
+# One server for the whole run: an emulated client that meets a server still
+# shutting down can stall for minutes. It keeps Wine's own background
+# processes (services, devices, the desktop) running too, and those hold the
+# output of the program that started them: start them first, with nowhere to
+# write, or CTest would wait for the end of a test's output until its time
+# limit. Every Wine process has ended before Xvfb does.
+"$WINESERVER" -p
+cd "$build/i686-tests"
+vardel_on_display bash -c '
+  "$0" cmd /c exit </dev/null >/dev/null 2>&1
+  ctest "$@"
+  status=$?
+  "$WINESERVER" -k
+  "$WINESERVER" -w
+  exit $status' "$top/scripts/wine32_run.sh" --output-on-failure --timeout 600 "$@"
