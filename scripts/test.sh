@@ -8,6 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARDEL_BUILD_DIR:-$top/build}
 
 "$top/scripts/build.sh" "$build"
+"$top/scripts/static_checks.sh" "$build"  # clang builds, clang-tidy, layout
 
 source "$top/scripts/wine_env.sh"
 trap vardel_wine_cleanup EXIT
