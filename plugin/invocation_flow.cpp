@@ -44,7 +44,7 @@ class CurrentFolderRestorer {
 // a failure. Only a kSizeUnknown sum asks, once per text that shows it.
 UnknownSum WhyUnknown(const FolderEntry& entry, RunProgress& progress) {
   if (entry.size != kSizeUnknown) return UnknownSum::kFailed;  // not shown
-  return progress.Poll() == kProgressCancelled ? UnknownSum::kCancelled : UnknownSum::kFailed;
+  return progress.Poll() == ProgressState::kCancelled ? UnknownSum::kCancelled : UnknownSum::kFailed;
 }
 
 // The host's key could not be opened for so many of its values: one box for
@@ -114,7 +114,7 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
   const std::wstring literalFolder = ToLiteralPath(request.folderPath);
   progress.SetFolder(literalFolder);
   for (FolderEntry& entry : entries) {
-    if (progress.Poll() == kProgressCancelled) break;
+    if (progress.Poll() == ProgressState::kCancelled) break;
     if (IsTargetedFolder(entry)) {
       std::wstring path = literalFolder;
       AppendName(path, entry.listedName);

@@ -3,16 +3,12 @@
 # files) and a wide one (20 folders of 5,000 files), and times the folder
 # walker against the bare platform loop on both under wine64 and Xvfb.
 # Usage: scripts/benchmark_walk.sh [runs]   (default 5)
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-build=${VARDEL_BUILD_DIR:-$top/build}
+source "$(dirname "$0")/lib/common.sh"
+source "$top/scripts/lib/wine.sh"
 runs=${1:-5}
 
-"$top/scripts/build.sh" "$build"
-
-source "$top/scripts/wine_env.sh"
-trap vardel_wine_cleanup EXIT
-vardel_wine_prepare
+vardel_build
+vardel_wine_start
 
 "$top/tools/trees/make_tree.sh" deep "$VARDEL_RUN_DIR/deep"
 "$top/tools/trees/make_tree.sh" wide "$VARDEL_RUN_DIR/wide"
@@ -20,6 +16,4 @@ deep=$(wine64 winepath -w "$VARDEL_RUN_DIR/deep")
 wide=$(wine64 winepath -w "$VARDEL_RUN_DIR/wide")
 wineserver -w
 
-xvfb-run -a -s '-screen 0 1280x1024x24' \
-  bash -c 'wine64 "$@"; status=$?; wineserver -w; exit $status' run \
-  "$build/x86_64/bin/walk_benchmark.exe" "$deep" "$wide" --runs "$runs"
+vardel_wine_program "$build/x86_64/bin/walk_benchmark.exe" "$deep" "$wide" --runs "$runs"

@@ -5,8 +5,7 @@
 # Usage: scripts/build.sh [build-root]   (default: build/ in the checkout)
 # By hand, the same: cmake --preset i686 && cmake --build --preset i686, then
 # the same with x86_64.
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
 root=${1:-$top/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 

@@ -6,9 +6,8 @@
 #   FOLDER   a folder of this machine; without it, a demo tree made for the run
 #   options  passed to the stand-in (host_standin --help lists them); the paths
 #            of --screenshot, --dialog-screenshot and --dll are paths here too
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-build=${VARDEL_BUILD_DIR:-$top/build}
+source "$(dirname "$0")/lib/common.sh"
+source "$top/scripts/lib/wine.sh"
 
 folder=
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
@@ -16,11 +15,8 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   shift
 fi
 
-"$top/scripts/build.sh" "$build" >&2
-
-source "$top/scripts/wine_env.sh"
-trap vardel_wine_cleanup EXIT
-vardel_wine_prepare
+vardel_build >&2
+vardel_wine_start
 
 # A small tree with something of every kind the command meets: nested
 # folders, files of many sizes, a sparse file of several GiB, an empty folder
@@ -78,12 +74,8 @@ windows_folder=$(wine64 winepath -w "$folder")
 # it fail, so let it end before the stand-in starts under Xvfb.
 wineserver -w
 
-# Wine's processes end before Xvfb does, so that none of them reports the
-# lost display.
 status=0
-xvfb-run -a -s '-screen 0 1280x1024x24' \
-  bash -c 'wine64 "$@"; status=$?; wineserver -w; exit $status' run \
-  "$build/x86_64/bin/host_standin.exe" "$windows_folder" \
+vardel_wine_program "$build/x86_64/bin/host_standin.exe" "$windows_folder" \
   --generation 5 --view 5 --columns size,count --size-unit 1024 --decimals 2 \
   --sort size --order desc \
   ${arguments[@]+"${arguments[@]}"} || status=$?

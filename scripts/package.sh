@@ -4,8 +4,7 @@
 # download, dist/Vardel-<version>.zip (scripts/release_zip.sh says what it
 # holds). Prints the zip's path.
 # Usage: scripts/package.sh [build-root [output-folder]]   (default: build/ and dist/)
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
 root=$(realpath -m "${1:-$top/build}")
 out=$(realpath -m "${2:-$top/dist}")
 

@@ -7,15 +7,12 @@
 # after 2.5 s.
 # The texts are Japanese: without a Japanese font they come out as boxes, so
 # one is installed when fontconfig knows none.
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
+source "$top/scripts/lib/install.sh"
 
 if [ -z "$(fc-list :lang=ja 2>/dev/null)" ]; then
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "screenshots: installing fonts-ipafont-gothic" >&2
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    fonts-ipafont-gothic >/dev/null
+  vardel_apt_install --no-install-recommends fonts-ipafont-gothic
 fi
 
 mkdir -p "$top/docs"

@@ -6,7 +6,8 @@
 # A package counts as present only when all its files are there and intact
 # (dpkg --verify): a package that dpkg lists as installed but whose compiler,
 # archiver or loader has gone is installed again.
-set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+source "$top/scripts/lib/install.sh"
 
 packages=(
   cmake
@@ -44,8 +45,4 @@ fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}" >&2
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq >/dev/null
-"${sudo[@]}" apt-get install -y -qq --reinstall "${missing[@]}" >/dev/null
+vardel_apt_install --reinstall "${missing[@]}"

@@ -68,7 +68,7 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunPro
     // One poll for every folder, before its first item, whatever became of
     // the opening: an empty folder yields no item, and a tree of empty
     // folders would otherwise be walked without a single poll.
-    if (progress.Poll() == kProgressCancelled) {
+    if (progress.Poll() == ProgressState::kCancelled) {
       entry.size = kSizeUnknown;
       return false;
     }
@@ -97,7 +97,7 @@ bool ComputeFolderSize(const std::wstring& startPath, FolderEntry& entry, RunPro
       } else {
         AddFileSize(entry, item.size);
       }
-      if (progress.Poll() == kProgressCancelled) entry.size = kSizeUnknown;
+      if (progress.Poll() == ProgressState::kCancelled) entry.size = kSizeUnknown;
       if (entry.size == kSizeUnknown) return false;  // cancelled or saturated
     }
     if (reader.Failed()) complete = false;

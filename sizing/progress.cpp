@@ -21,50 +21,50 @@ static_assert(std::is_same_v<ProgressTickSource, decltype(&::GetTickCount)>,
 }  // namespace
 
 RunProgress::RunProgress(HWND owner, ProgressTickSource tickSource)
-    : OwnerWindow(owner), TickSource(tickSource ? tickSource : ::GetTickCount) {}
+    : owner_(owner), tickSource_(tickSource ? tickSource : ::GetTickCount) {}
 
 RunProgress::~RunProgress() { CloseDialog(); }
 
-int RunProgress::Poll() {
-  if (ProgressState == kProgressCancelled) return ProgressState;
+ProgressState RunProgress::Poll() {
+  if (state_ == ProgressState::kCancelled) return state_;
   // A tick that reads 0 counts as none recorded: the next poll records again.
-  if (ProgressStartTick == 0) {
-    ProgressStartTick = TickSource();
-    return ProgressState;
+  if (startTick_ == 0) {
+    startTick_ = tickSource_();
+    return state_;
   }
-  const DWORD now = TickSource();
-  if (now - ProgressStartTick <= kDialogDelay) return ProgressState;  // right across the wrap
+  const DWORD now = tickSource_();
+  if (now - startTick_ <= kDialogDelay) return state_;  // right across the wrap
 
-  if (ProgressState == kProgressShown) {
+  if (state_ == ProgressState::kShown) {
     // The dialog's cancel closed it, in an earlier poll's pump.
-    if (!ProgressDialog) {
-      ProgressState = kProgressCancelled;
-      return ProgressState;
+    if (!dialog_) {
+      state_ = ProgressState::kCancelled;
+      return state_;
     }
-    if (now - ProgressLastPumpTick < kPumpInterval) return ProgressState;
-    ProgressLastPumpTick = now;
-    PumpProgressMessages(ProgressDialog);
-    ShowProgressPath(ProgressDialog, DisplayPath(ProgressFolder), LastShownPath);
-    return ProgressState;
+    if (now - lastPumpTick_ < kPumpInterval) return state_;
+    lastPumpTick_ = now;
+    PumpProgressMessages(dialog_);
+    ShowProgressPath(dialog_, DisplayPath(folder_), shownPath_);
+    return state_;
   }
   // Pumping starts with a later poll.
-  if (CreateProgressDialog(OwnerWindow, &ProgressDialog)) {
-    ProgressState = kProgressShown;
-    ProgressLastPumpTick = now;
+  if (CreateProgressDialog(owner_, &dialog_)) {
+    state_ = ProgressState::kShown;
+    lastPumpTick_ = now;
   } else {
     ::MessageBoxA(nullptr, kDialogFailureSjis, nullptr, MB_OK);
   }
-  return ProgressState;
+  return state_;
 }
 
 // Once per folder, shown or not: a copy into the string's own room, which
 // rarely needs more. The display form is made only when the line is redrawn.
 void RunProgress::SetFolder(std::wstring_view literalPath) {
-  ProgressFolder.assign(literalPath);
+  folder_.assign(literalPath);
 }
 
 void RunProgress::CloseDialog() {
-  if (ProgressDialog) CloseProgressDialog(ProgressDialog);
+  if (dialog_) CloseProgressDialog(dialog_);
 }
 
-std::wstring RunProgress::Folder() const { return DisplayPath(ProgressFolder); }
+std::wstring RunProgress::Folder() const { return DisplayPath(folder_); }

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-// 0: dialog not shown yet; 1: shown; 2: cancelled.
-enum : int { kProgressIdle = 0, kProgressShown = 1, kProgressCancelled = 2 };
+// Where a run stands: the dialog not shown yet, shown, or the run cancelled.
+enum class ProgressState { kIdle, kShown, kCancelled };
 
 // The tick counter that the clock reads: GetTickCount, or a test's stand-in.
 using ProgressTickSource = DWORD(WINAPI*)();
@@ -37,7 +37,7 @@ class RunProgress {
   // and nothing else. A dialog that cannot be made shows the box
   // "プログレスダイアログ生成失敗" at every poll past the delay, and the run
   // goes on without it.
-  int Poll();
+  ProgressState Poll();
 
   // The folder being listed, in the literal form ("\\?\C:\..."); the path
   // line shows it without the prefix at the next pump.
@@ -47,20 +47,20 @@ class RunProgress {
   // nothing. Leaves the state alone.
   void CloseDialog();
 
-  int State() const { return ProgressState; }
-  DWORD StartTick() const { return ProgressStartTick; }
-  HWND Dialog() const { return ProgressDialog; }
+  ProgressState State() const { return state_; }
+  DWORD StartTick() const { return startTick_; }
+  HWND Dialog() const { return dialog_; }
   // The folder being listed, as users write it.
   std::wstring Folder() const;
-  const std::wstring& ShownPath() const { return LastShownPath; }
+  const std::wstring& ShownPath() const { return shownPath_; }
 
  private:
-  HWND OwnerWindow;
-  ProgressTickSource TickSource;
-  int ProgressState = kProgressIdle;
-  DWORD ProgressStartTick = 0;     // tick of the run's first poll; 0: none recorded
-  DWORD ProgressLastPumpTick = 0;  // tick of the last pump, or of the dialog's creation
-  HWND ProgressDialog = nullptr;   // the dialog while it exists; cleared when it goes
-  std::wstring ProgressFolder;     // the folder being listed, in the literal form
-  std::wstring LastShownPath;      // the path last put on the path line, before compaction
+  HWND owner_;
+  ProgressTickSource tickSource_;
+  ProgressState state_ = ProgressState::kIdle;
+  DWORD startTick_ = 0;     // tick of the run's first poll; 0: none recorded
+  DWORD lastPumpTick_ = 0;  // tick of the last pump, or of the dialog's creation
+  HWND dialog_ = nullptr;   // the dialog while it exists; cleared when it goes
+  std::wstring folder_;     // the folder being listed, in the literal form
+  std::wstring shownPath_;  // the path last put on the path line, before compaction
 };

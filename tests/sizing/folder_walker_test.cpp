@@ -322,7 +322,7 @@ TEST_F(FolderWalkerTest, ACancelEndsTheWalkAtOnce) {
   FolderEntry entry;
   EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
   EXPECT_TRUE(cancelPosted);
-  EXPECT_EQ(progress_->State(), kProgressCancelled);
+  EXPECT_EQ(progress_->State(), ProgressState::kCancelled);
   EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_EQ(entry.size, kSizeUnknown);
   EXPECT_EQ(g_polls, lastPollWithDialog + 1);  // the dialog gone: cancelled
@@ -350,7 +350,7 @@ TEST_F(FolderWalkerTest, ACancelIsSeenAtAnEmptyFolder) {
   FolderEntry entry;
   EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
   EXPECT_TRUE(cancelPosted);
-  EXPECT_EQ(progress_->State(), kProgressCancelled);
+  EXPECT_EQ(progress_->State(), ProgressState::kCancelled);
   EXPECT_EQ(entry.size, kSizeUnknown);
   EXPECT_EQ(entry.folderCount, 3u);
   EXPECT_EQ(g_polls, 5);

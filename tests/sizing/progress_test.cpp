@@ -115,16 +115,16 @@ class ProgressTest : public testing::Test {
   // Records the start at 5000 ms and creates the dialog 1001 ms later.
   HWND ShowDialog() {
     g_tick = 5000;
-    EXPECT_EQ(progress_->Poll(), kProgressIdle);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
     g_tick = 6001;
-    EXPECT_EQ(progress_->Poll(), kProgressShown);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
     EXPECT_NE(progress_->Dialog(), nullptr);
     if (progress_->Dialog()) SetWindowSubclass(progress_->Dialog(), DialogSpy, 1, 0);
     return progress_->Dialog();
   }
 
   // A poll 25 ms after the last one: with the dialog shown, it pumps.
-  int PumpingPoll() {
+  ProgressState PumpingPoll() {
     g_tick += 25;
     return progress_->Poll();
   }
@@ -156,7 +156,7 @@ TEST_F(ProgressTest, PollsWithinTheDelayNeitherShowNorPump) {
   g_tick = 70000;
   for (DWORD step = 0; step <= 1000; step += 10) {
     g_tick = 70000 + step;
-    ASSERT_EQ(progress_->Poll(), kProgressIdle) << step << " ms";
+    ASSERT_EQ(progress_->Poll(), ProgressState::kIdle) << step << " ms";
   }
   EXPECT_EQ(progress_->StartTick(), 70000u);
   EXPECT_EQ(progress_->Dialog(), nullptr);
@@ -187,11 +187,11 @@ TEST_F(ProgressTest, TheDialogComesOnlyAfterMoreThan1000Ms) {
     SCOPED_TRACE(c.name);
     NewRun();
     g_tick = c.start;
-    EXPECT_EQ(progress_->Poll(), kProgressIdle);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
     EXPECT_EQ(progress_->StartTick(), c.start);
     PostMessageW(host_, kMarker, 0, 0);
     g_tick = c.later;
-    EXPECT_EQ(progress_->Poll(), c.shows ? kProgressShown : kProgressIdle);
+    EXPECT_EQ(progress_->Poll(), c.shows ? ProgressState::kShown : ProgressState::kIdle);
     EXPECT_EQ(progress_->Dialog() != nullptr, c.shows);
     EXPECT_EQ(IsWindowEnabled(host_) != FALSE, !c.shows);
     EXPECT_TRUE(MarkerWaiting()) << "a poll pumped a message";
@@ -205,16 +205,16 @@ TEST_F(ProgressTest, TheDialogComesOnlyAfterMoreThan1000Ms) {
 
 TEST_F(ProgressTest, AStartTickOfZeroCountsAsNone) {
   g_tick = 0;
-  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   EXPECT_EQ(progress_->StartTick(), 0u);
   g_tick = 500;  // recorded now, as if for the first time
-  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   EXPECT_EQ(progress_->StartTick(), 500u);
   g_tick = 1500;  // 1500 ms after the zero, 1000 after the real start
-  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   EXPECT_EQ(progress_->Dialog(), nullptr);
   g_tick = 1501;
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
 }
 
 TEST_F(ProgressTest, TheDialogAsCreatedIsOwnedByTheDisabledOwner) {
@@ -255,7 +255,7 @@ TEST_F(ProgressTest, TheDialogAsCreatedIsOwnedByTheDisabledOwner) {
 
   // A later poll pumps and shows the folder being listed, as users write it.
   progress_->SetFolder(L"\\\\?\\C:\\windows");
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   EXPECT_EQ(TextOf(line), L"C:\\windows");
   EXPECT_EQ(progress_->ShownPath(), L"C:\\windows");
 }
@@ -271,25 +271,25 @@ TEST_F(ProgressTest, CloseEnablesTheOwnerThenDestroysTheDialog) {
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(host_));
-  EXPECT_EQ(progress_->State(), kProgressShown);
+  EXPECT_EQ(progress_->State(), ProgressState::kShown);
   EXPECT_EQ(progress_->StartTick(), 5000u);
 }
 
 // Before the dialog came, and after its cancel closed it, closing changes
 // nothing: an owner disabled by someone else stays so, the state stays.
 TEST_F(ProgressTest, CloseWithoutADialogChangesNothing) {
-  for (int state : {kProgressIdle, kProgressCancelled}) {
-    SCOPED_TRACE(state);
+  for (ProgressState state : {ProgressState::kIdle, ProgressState::kCancelled}) {
+    SCOPED_TRACE(static_cast<int>(state));
     NewRun();
     progress_->SetFolder(L"\\\\?\\C:\\shown");
-    if (state == kProgressIdle) {
+    if (state == ProgressState::kIdle) {
       g_tick = 1234;
-      EXPECT_EQ(progress_->Poll(), kProgressIdle);
+      EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
     } else {
       ShowDialog();
-      EXPECT_EQ(PumpingPoll(), kProgressShown);
+      EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
       SendMessageW(progress_->Dialog(), WM_COMMAND, IDCANCEL, 0);
-      EXPECT_EQ(progress_->Poll(), kProgressCancelled);
+      EXPECT_EQ(progress_->Poll(), ProgressState::kCancelled);
     }
     const DWORD start = progress_->StartTick();
     const std::wstring shown = progress_->ShownPath();
@@ -354,7 +354,7 @@ TEST_F(ProgressTest, EveryCancelClosesTheDialogAndTheNextPollCancels) {
 
     c.post(dialog);
     EXPECT_TRUE(IsWindow(dialog));
-    EXPECT_EQ(PumpingPoll(), kProgressShown);
+    EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(progress_->Dialog(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(host_));
@@ -362,9 +362,9 @@ TEST_F(ProgressTest, EveryCancelClosesTheDialogAndTheNextPollCancels) {
 
     PostMessageW(host_, kMarker, 0, 0);
     const int reads = g_tickReads;
-    EXPECT_EQ(progress_->Poll(), kProgressCancelled);
-    EXPECT_EQ(progress_->Poll(), kProgressCancelled);
-    EXPECT_EQ(progress_->Poll(), kProgressCancelled);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kCancelled);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kCancelled);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kCancelled);
     EXPECT_EQ(g_tickReads, reads + 1);  // only the poll that found the dialog gone
     EXPECT_TRUE(MarkerWaiting()) << "a poll pumped after the cancel";
     DropMarkers();
@@ -380,13 +380,13 @@ TEST_F(ProgressTest, OtherCommandsLeaveTheDialogOpen) {
   for (WORD id : {WORD{IDOK}, WORD{IDC_PROGRESS_PATH}, WORD{0}}) {
     SCOPED_TRACE(id);
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    EXPECT_EQ(PumpingPoll(), kProgressShown);
+    EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
     EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) << "not pumped";
     EXPECT_EQ(progress_->Dialog(), dialog);
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_FALSE(IsWindowEnabled(host_));
   }
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
 }
 
 // With the dialog shown, a poll pumps only when 25 ms or more have passed
@@ -397,32 +397,32 @@ TEST_F(ProgressTest, PollsPumpEvery25MsAtMost64Messages) {
   ASSERT_NE(ShowDialog(), nullptr);  // at 6001
   PostMessageW(host_, kMarker, 0, 0);
   g_tick = 6025;
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_TRUE(MarkerWaiting()) << "pumped 24 ms after the dialog came";
   g_tick = 6026;
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_FALSE(MarkerWaiting()) << "not pumped 25 ms after the dialog came";
   PollUntilIdle();
 
   for (int i = 0; i < 70; ++i) PostMessageW(host_, kMarker, static_cast<WPARAM>(i), 0);
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   MSG message;
   ASSERT_TRUE(PeekMessageW(&message, nullptr, kMarker, kMarker, PM_NOREMOVE));
   EXPECT_EQ(message.wParam, 64u) << "not the first 64 taken";
   for (DWORD step = 1; step < 25; ++step) {
     ++g_tick;
-    EXPECT_EQ(progress_->Poll(), kProgressShown);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   }
   ASSERT_TRUE(PeekMessageW(&message, nullptr, kMarker, kMarker, PM_NOREMOVE));
   EXPECT_EQ(message.wParam, 64u) << "pumped within 25 ms of the last pump";
   ++g_tick;
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_FALSE(MarkerWaiting());
 
   PostQuitMessage(0);
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
 }
 
 // A click waits for the next pump; the poll of that pump returns 1, and the
@@ -434,13 +434,13 @@ TEST_F(ProgressTest, ACancelTakesEffectAtThePollAfterThePumpThatDispatchesIt) {
   PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
   for (int poll = 0; poll < 10; ++poll) {
     ++g_tick;
-    EXPECT_EQ(progress_->Poll(), kProgressShown);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   }
   EXPECT_TRUE(IsWindow(dialog)) << "pumped within 25 ms of the last pump";
   g_tick += 15;
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_FALSE(IsWindow(dialog));
-  EXPECT_EQ(progress_->Poll(), kProgressCancelled);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kCancelled);
 }
 
 // The dialog destroyed by something else than its cancel (its owner going,
@@ -452,7 +452,7 @@ TEST_F(ProgressTest, ADialogDestroyedOtherwiseCountsAsCancelled) {
   DestroyWindow(dialog);
   EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(host_));
-  EXPECT_EQ(progress_->Poll(), kProgressCancelled);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kCancelled);
 }
 
 TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButton) {
@@ -509,7 +509,7 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
   };
 
   progress_->SetFolder(L"\\\\?\\" + deepPath);
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   ASSERT_EQ(g_pathTexts.size(), 1u);
   const std::wstring shown = g_pathTexts[0];
   EXPECT_EQ(TextOf(line), shown);
@@ -520,18 +520,18 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
   EXPECT_EQ(shown.substr(shown.size() - 11), L"last-folder");
   EXPECT_TRUE(fits(shown));
 
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(PumpingPoll(), kProgressShown);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   EXPECT_EQ(g_pathTexts.size(), 1u) << "redrawn without a change";
 
   progress_->SetFolder(L"\\\\?\\C:\\");
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_EQ(g_pathTexts.size(), 1u) << "redrawn within 25 ms of the last pump";
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   ASSERT_EQ(g_pathTexts.size(), 2u);
   EXPECT_EQ(g_pathTexts[1], L"C:\\");  // fits: shown whole
 
   progress_->SetFolder(L"\\\\?\\UNC" + tooLong.substr(1));
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   ASSERT_EQ(g_pathTexts.size(), 3u);
   const std::wstring shortened = g_pathTexts[2];
   EXPECT_EQ(progress_->ShownPath(), tooLong);
@@ -541,7 +541,7 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
   EXPECT_TRUE(fits(shortened));
 
   progress_->SetFolder(L"\\\\?\\" + deepPath);
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   ASSERT_EQ(g_pathTexts.size(), 4u);
   EXPECT_EQ(g_pathTexts[3], shown);
   RemoveWindowSubclass(line, PathLineSpy, 1);
@@ -549,7 +549,7 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
 
 // Without its template the dialog cannot be made: every poll past the delay
 // shows the box (no owner, the platform's default title, OK only) and the
-// state stays 0; once the template is there the next poll shows the dialog.
+// state stays idle; once the template is there the next poll shows the dialog.
 TEST_F(ProgressTest, ADialogThatCannotBeMadeShowsTheBoxAtEveryPoll) {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -567,13 +567,13 @@ TEST_F(ProgressTest, ADialogThatCannotBeMadeShowsTheBoxAtEveryPoll) {
 
   ModuleHandle = withoutTemplate;
   g_tick = 5000;
-  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   g_tick = 6000;
-  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   EXPECT_TRUE(recorder.Boxes().empty());
   for (DWORD tick : {6001u, 6002u, 9000u}) {
     g_tick = tick;
-    EXPECT_EQ(progress_->Poll(), kProgressIdle);
+    EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   }
   EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(host_));
@@ -586,7 +586,7 @@ TEST_F(ProgressTest, ADialogThatCannotBeMadeShowsTheBoxAtEveryPoll) {
   }
 
   ModuleHandle = GetModuleHandleW(nullptr);
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_EQ(recorder.Boxes().size(), 3u);
   progress_->CloseDialog();
   FreeLibrary(withoutTemplate);
@@ -596,25 +596,25 @@ TEST_F(ProgressTest, ANewRunStartsAfresh) {
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
   progress_->SetFolder(L"\\\\?\\C:\\windows");
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   ASSERT_FALSE(progress_->ShownPath().empty());
   SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  EXPECT_EQ(progress_->Poll(), kProgressCancelled);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kCancelled);
 
   NewRun();
-  EXPECT_EQ(progress_->State(), kProgressIdle);
+  EXPECT_EQ(progress_->State(), ProgressState::kIdle);
   EXPECT_EQ(progress_->StartTick(), 0u);
   EXPECT_EQ(progress_->ShownPath(), L"");
   EXPECT_EQ(progress_->Folder(), L"");
   // A new run: its own start, its own delay, a fresh dialog that shows the
   // same folder as before.
   g_tick = 20000;
-  EXPECT_EQ(progress_->Poll(), kProgressIdle);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   EXPECT_EQ(progress_->StartTick(), 20000u);
   progress_->SetFolder(L"\\\\?\\C:\\windows");
   g_tick = 21001;
-  EXPECT_EQ(progress_->Poll(), kProgressShown);
-  EXPECT_EQ(PumpingPoll(), kProgressShown);
+  EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"C:\\windows");
 }
 
