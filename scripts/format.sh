@@ -3,8 +3,7 @@
 # .clang-format says. With --check, changes nothing and fails when a file is
 # laid out otherwise, naming the lines (the test command's check).
 # Usage: scripts/format.sh [--check]
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
 cd "$top"
 
 mapfile -t files < <(find common host sizing present plugin resources tests tools -type f \

@@ -9,10 +9,9 @@
 #             them out (scripts/format.sh --check; scripts/format.sh mends)
 # Runs all three, then exits non-zero when any failed. Needs what
 # scripts/setup.sh installs.
-# Usage: scripts/static_checks.sh [build-root]   (default: build/ in the checkout)
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-root=${1:-$top/build}
+# Usage: scripts/static_checks.sh [build-root]   (default: VARDEL_BUILD_DIR or build/)
+source "$(dirname "$0")/lib/common.sh"
+root=${1:-$build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 failed=()
