@@ -16,7 +16,7 @@ BOOL CALLBACK FindGeneration2Caption(HWND window, LPARAM found) {
   char caption[50];  // a longer caption is cut and so never matches
   if (::GetWindowTextA(window, caption, sizeof caption) <= 0) return TRUE;
   if (::lstrcmpiA(caption, kGeneration2Caption) != 0) return TRUE;
-  *reinterpret_cast<int*>(found) = 1;
+  *reinterpret_cast<int*>(found) = 1;  // NOLINT(performance-no-int-to-ptr): an LPARAM by contract
   return FALSE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/handles.h"
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): key path, then value name, as RegGetValue
 HostValueRead ReadHostValue(const char* keyPath, const char* valueName, DWORD* destination) {
   HKEY opened = nullptr;
   if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &opened) != ERROR_SUCCESS) {

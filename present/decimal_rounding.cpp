@@ -21,12 +21,22 @@ void MultiplySmall(BigNumber& number, std::uint32_t factor) {
   if (carry != 0) number.push_back(carry);
 }
 
-// number *= base^exponent, in chunks of `chunk` = base^chunkExponent (fits 32 bits).
-void MultiplyPower(BigNumber& number, std::uint32_t base, std::uint32_t chunk,
-                   int chunkExponent, int exponent) {
-  for (; exponent >= chunkExponent; exponent -= chunkExponent) MultiplySmall(number, chunk);
+// A base and its largest power that fits 32 bits: chunk = base^chunkExponent.
+struct PowerChunk {
+  std::uint32_t base;
+  std::uint32_t chunk;
+  int chunkExponent;
+};
+constexpr PowerChunk kPowersOfTwo{2, 0x80000000u, 31};
+constexpr PowerChunk kPowersOfFive{5, 1220703125u, 13};
+
+// number *= powers.base^exponent, a chunk at a time.
+void MultiplyPower(BigNumber& number, const PowerChunk& powers, int exponent) {
+  for (; exponent >= powers.chunkExponent; exponent -= powers.chunkExponent) {
+    MultiplySmall(number, powers.chunk);
+  }
   std::uint32_t rest = 1;
-  for (; exponent > 0; --exponent) rest *= base;
+  for (; exponent > 0; --exponent) rest *= powers.base;
   if (rest != 1) MultiplySmall(number, rest);
 }
 
@@ -105,9 +115,9 @@ std::wstring FormatDecimalHalfUp(double value, int decimals) {
                    static_cast<std::uint32_t>(mantissa >> 32)};
   long fractionDigits = 0;
   if (exponent >= 0) {
-    MultiplyPower(number, 2, 0x80000000u, 31, exponent);
+    MultiplyPower(number, kPowersOfTwo, exponent);
   } else {
-    MultiplyPower(number, 5, 1220703125u, 13, -exponent);  // 5^13
+    MultiplyPower(number, kPowersOfFive, -exponent);
     fractionDigits = -exponent;
   }
   std::string digits = DecimalDigits(number);

@@ -56,7 +56,9 @@ void ResolveRowEntries(SortContext& context) {
   }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the list's PFNLVCOMPARE
 int CALLBACK CompareBySize(LPARAM lParam1, LPARAM lParam2, LPARAM contextAddress) noexcept {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the list hands the context back as an LPARAM
   const auto& context = *reinterpret_cast<const SortContext*>(contextAddress);
   const FolderEntry* entry1 = EntryOfRow(context, lParam1);
   const FolderEntry* entry2 = EntryOfRow(context, lParam2);

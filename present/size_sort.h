@@ -32,7 +32,7 @@ void ResolveRowEntries(SortContext& context);
 // ascending, after them when descending; with priorityFolder set a pair that
 // is not two folders gives 0; equal sizes give -1 either way; kSizeUnknown is
 // the largest size. Sends nothing and writes nothing.
-int CALLBACK CompareBySize(LPARAM lParam1, LPARAM lParam2, LPARAM context) noexcept;
+int CALLBACK CompareBySize(LPARAM lParam1, LPARAM lParam2, LPARAM contextAddress) noexcept;
 
 // Builds a SortContext on the stack, resolves the rows and sends the list
 // LVM_SORTITEMS with CompareBySize; the context is gone when the list is

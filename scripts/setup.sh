@@ -27,6 +27,7 @@ packages=(
   googletest
   locales
   zip unzip
+  clang clang-tidy clang-format lld
 )
 
 installed() {

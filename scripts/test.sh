@@ -9,6 +9,8 @@
 source "$(dirname "$0")/lib/common.sh"
 
 vardel_build
+# The code itself first: clang builds, clang-tidy, layout.
+"$top/scripts/static_checks.sh" "$build"
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/vardel-test.XXXXXX")
 trap 'rm -rf "$logs"' EXIT

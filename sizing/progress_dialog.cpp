@@ -13,6 +13,7 @@ namespace {
 // Empties the dialog's slot if it still holds the dialog; false when it did
 // not (the dialog went already, or never had a slot).
 bool ReleaseSlot(HWND dialog) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the window keeps the slot's address as a LONG_PTR
   HWND* slot = reinterpret_cast<HWND*>(::GetWindowLongPtrW(dialog, DWLP_USER));
   if (!slot || *slot != dialog) return false;
   *slot = nullptr;
@@ -105,6 +106,7 @@ void PumpProgressMessages(const HWND& dialogSlot) {
 static_assert(std::is_convertible_v<decltype(&ProgressDialogProc), DLGPROC>,
               "the dialog procedure must be a DLGPROC");
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the platform's DLGPROC
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:

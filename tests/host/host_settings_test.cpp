@@ -111,6 +111,7 @@ void RunSettingsCase(const SettingsCase& test, HostGeneration generation) {
   EXPECT_TRUE(recorder.Boxes().empty());
 }
 
+// clang-format off
 const SettingsCase kSettingsCases[] = {
     {"empty key", {kGeneration2, kGeneration4, kGeneration5}, {}, Unchanged, Unchanged},
     {"ViewMode 4 is what generations 2 and 4 need", {kGeneration2, kGeneration4}, {DwordValue("ViewMode", 4)},
@@ -203,6 +204,7 @@ const SettingsCase kSettingsCases[] = {
      Unchanged,
      [](HostSettings& v) { v.UseSizeUnit = 0; v.UseKBOnly = 0; v.UsePtSize = 0; }},
 };
+// clang-format on
 
 TEST(ReadHostSettings, EachGenerationReadsItsValuesAndDefaults) {
   for (const SettingsCase& test : kSettingsCases) {
@@ -218,6 +220,7 @@ struct ColumnCase {
   std::int32_t sizeAfter, countAfter;
 };
 
+// clang-format off
 const ColumnCase kColumnCases[] = {
     {"count 0 reads no code", {DwordValue("CLVCount", 0), DwordValue("CLVI1", 1),
                                DwordValue("CLVI2", 2)}, -1, -1, -1, -1},
@@ -258,6 +261,7 @@ const ColumnCase kColumnCases[] = {
                                 BinaryValue("CLVI2", {0}), BinaryValue("CLVI3", {1, 0})},
      -1, -1, 3, 1},
 };
+// clang-format on
 
 TEST(ReadHostSettings, ColumnScanFindsTheSizeAndCountColumns) {
   for (const ColumnCase& test : kColumnCases) {

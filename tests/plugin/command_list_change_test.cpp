@@ -198,6 +198,7 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
   ASSERT_TRUE(MakeTree(run.folder));
   HWND list = run.windows.List();
 
+  // clang-format off
   const ListChangeCase cases[] = {
       // b and d go; a row that names no item comes, carrying b's old lParam,
       // and d comes back under a new one.
@@ -224,6 +225,7 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
        },
        {L"big", L"f.txt", L"a", L"b", L"c", L"d"}, {L"a", L"b", L"big", L"c", L"d"}},
   };
+  // clang-format on
 
   for (const ListChangeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,6 +27,7 @@ std::vector<RefusalCase> Cases() {
     run.folder.MakeFolder(L"sub");
     return run.Record();
   };
+  // clang-format off
   return {
       {"a host window of no generation", kNoHostGeneration, {}, withFile, kRefuseUnknownHost, false},
       {"generation 2 not in the detail view", kGeneration2, {DwordValue("ViewMode", 3)}, withFile,
@@ -83,6 +84,7 @@ std::vector<RefusalCase> Cases() {
        },
        kRefuseFolder, false},
   };
+  // clang-format on
 }
 
 TEST(CommandRefusal, EachRefusalShowsItsMessageAndReturnsZero) {

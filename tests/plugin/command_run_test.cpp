@@ -36,6 +36,7 @@ std::wstring WithoutFinalBackslash(const std::wstring& path) {
 // size cell, then the count cell when there is a count column. The rows are
 // file.txt 0, gamma 1, alpha 2, Beta 3. Nothing else is sent: no sort, the
 // host sorts by name.
+// clang-format off
 const std::vector<ListMessage> kPlainBytesSequence = {
     {LVM_FINDITEMW, -1, -1, L"alpha"},
     {LVM_SETITEMW, 2, 1, L"<1,536>"},
@@ -103,6 +104,7 @@ const std::vector<ListMessage> kNoCountColumnSequence = {
     {LVM_FINDITEMW, -1, -1, L"GAMMA"},
     {LVM_SETITEMW, 1, 1, L"<1,234,567>"},
 };
+// clang-format on
 
 struct FormatCase {
   const char* name;
@@ -117,6 +119,7 @@ struct FormatCase {
 
 TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
   const std::vector<std::wstring> plainLabels = {L"file.txt", L"gamma", L"alpha", L"Beta"};
+  // clang-format off
   const FormatCase cases[] = {
       {"generation 5, plain bytes", kGeneration5, {}, plainLabels,
        {{L"<1,234,567>", L"1files/0dirs"}, {L"<1,536>", L"2files/1dirs"}, {L"<0>", L"0files/0dirs"}},
@@ -146,6 +149,7 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
        {{L"<1,234,567>", L"-"}, {L"<1,536>", L"-"}, {L"<0>", L"-"}},
        kNoCountColumnSequence},
   };
+  // clang-format on
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
     PluginLibrary plugin;

@@ -36,6 +36,7 @@ struct SortCase {
 };
 
 TEST(CommandSort, SortsTheListBySizeAsTheHostSorts) {
+  // clang-format off
   const SortCase cases[] = {
       {"ascending", {DwordValue("SortType", 2), DwordValue("SortOrder", 0)},
        {L"f300", L"f100", L"f200"}, {L"f100", L"f200", L"f300"}},
@@ -56,6 +57,7 @@ TEST(CommandSort, SortsTheListBySizeAsTheHostSorts) {
        {L"f300", L"big.bin", L"f100", L"small.bin", L"f200"},
        {L"small.bin", L"f100", L"f200", L"f300", L"big.bin"}},
   };
+  // clang-format on
   for (const SortCase& c : cases) {
     SCOPED_TRACE(c.name);
     PluginLibrary plugin;

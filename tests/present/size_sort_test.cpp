@@ -227,6 +227,7 @@ TEST(SizeSort, SortsTheListBySize) {
                                     Folder(L"B", 100)};
   const EntryTable mixed = {Folder(L"F", 4000), File(L"f.txt", 5000), File(L"g.txt", 100)};
   const EntryTable files = {File(L"p", 500), File(L"q", 100), File(L"r", 300)};
+  // clang-format off
   const SortCase cases[] = {
       {"300/100/200 ascending", threeFolders, {L"A", L"B", L"C"}, {true, false},
        {L"B", L"C", L"A"}},
@@ -253,6 +254,7 @@ TEST(SizeSort, SortsTheListBySize) {
       {"priorityFolder 1: a row without an entry still goes last", files,
        {L"ghost", L"p", L"q"}, {false, true}, {L"p", L"q", L"ghost"}},
   };
+  // clang-format on
   ReportList list;
   ASSERT_NE(list.List(), nullptr);
   for (const SortCase& c : cases) {

@@ -405,6 +405,7 @@ TEST_F(FolderWalkerTest, LinksAreFollowedButEveryFolderIsListedOnce) {
     const wchar_t* path;
     const char* target;
   };
+  // clang-format off
   const struct {
     const char* name;
     std::vector<Item> items;
@@ -441,6 +442,7 @@ TEST_F(FolderWalkerTest, LinksAreFollowedButEveryFolderIsListedOnce) {
        {{L"l", "a/m/deep"}},
        15, 4, 5, 5, 5},
   };
+  // clang-format on
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
