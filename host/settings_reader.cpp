@@ -69,24 +69,18 @@ void ScanColumns(SettingsKey& key) {
     if (!key.Read(valueName, &code)) continue;
     const auto index = static_cast<std::int32_t>(column);
     switch (code) {
-      case 1:
-        settings.SizeColumn = index;
-        break;
-      case 2:
-        settings.CountColumn = index;
-        break;
+      case 1: settings.SizeColumn = index; break;
+      case 2: settings.CountColumn = index; break;
       case 6:
         if (settings.CountColumn == -1) settings.CountColumn = index;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
 
 // Reads a value straight into its field, or puts the default there.
-void ReadOrDefault(SettingsKey& key, const char* valueName, DWORD* field,
-                   DWORD fallback) {
+void ReadOrDefault(SettingsKey& key, const char* valueName, DWORD* field, DWORD fallback) {
   if (!key.Read(valueName, field)) *field = fallback;
 }
 
@@ -131,8 +125,7 @@ void ReadGeneration2(SettingsKey& key) {
   // The three size settings count only together: each is read only when the
   // one before it was, and one missing puts all three to their defaults.
   if (!(key.Read("s_bSizeUnit", &settings.UseSizeUnit) &&
-        key.Read("UseKBOnly", &settings.UseKBOnly) &&
-        key.Read("UsePtSize", &settings.UsePtSize))) {
+        key.Read("UseKBOnly", &settings.UseKBOnly) && key.Read("UsePtSize", &settings.UsePtSize))) {
     settings.UseSizeUnit = 1;
     settings.UseKBOnly = 0;
     settings.UsePtSize = 1;
@@ -159,8 +152,7 @@ HostSettingsReading ReadHostSettings(HostGeneration generation, const HostSettin
       ReadGeneration4Or5(key);
       break;
     }
-    default:
-      break;  // no host of ours: nothing to read
+    default: break;  // no host of ours: nothing to read
   }
   return reading;
 }

@@ -10,20 +10,31 @@
 
 // The twelve standard string keys of a version resource.
 enum VersionStringKey {
-  kComments, kCompanyName, kFileDescription, kFileVersion, kInternalName,
-  kLegalCopyright, kLegalTrademarks, kOriginalFilename, kPrivateBuild,
-  kProductName, kProductVersion, kSpecialBuild,
+  kComments,
+  kCompanyName,
+  kFileDescription,
+  kFileVersion,
+  kInternalName,
+  kLegalCopyright,
+  kLegalTrademarks,
+  kOriginalFilename,
+  kPrivateBuild,
+  kProductName,
+  kProductVersion,
+  kSpecialBuild,
 };
 
 // The platform's version functions for a character type. The library reads
 // its own resource through the narrow ones.
-template <typename Char> struct VersionApi;
+template <typename Char>
+struct VersionApi;
 
-template <> struct VersionApi<char> {
+template <>
+struct VersionApi<char> {
   static constexpr const char* kStringKeys[12] = {
-      "Comments",         "CompanyName",  "FileDescription", "FileVersion",
-      "InternalName",     "LegalCopyright", "LegalTrademarks", "OriginalFilename",
-      "PrivateBuild",     "ProductName",  "ProductVersion",  "SpecialBuild"};
+      "Comments",     "CompanyName",    "FileDescription", "FileVersion",
+      "InternalName", "LegalCopyright", "LegalTrademarks", "OriginalFilename",
+      "PrivateBuild", "ProductName",    "ProductVersion",  "SpecialBuild"};
   static DWORD GetSize(const char* path) { return ::GetFileVersionInfoSizeA(path, nullptr); }
   static BOOL GetInfo(const char* path, DWORD size, void* data) {
     return ::GetFileVersionInfoA(path, 0, size, data);

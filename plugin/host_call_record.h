@@ -13,12 +13,12 @@ inline constexpr int kSelectedPathSlotBytes = 260;
 // a 64-bit build takes the same declaration in its natural layout. Whatever
 // follows the six fields belongs to the host.
 struct HostCallRecord {
-  HWND hwndHost;            // owner of the plug-in's boxes; tells the host generation
-  HWND hwndWholeFolder;     // while it has the focus, every item is a target
-  HWND hwndList;            // the host's report-view file list
-  const char* selectedPaths;  // selectedCount slots of 260 bytes, ANSI, each NUL-terminated
-  std::int32_t selectedCount; // 0 or less: no slot
-  const char* folderPath;     // ANSI, NUL-terminated: the folder the list shows
+  HWND hwndHost;               // owner of the plug-in's boxes; tells the host generation
+  HWND hwndWholeFolder;        // while it has the focus, every item is a target
+  HWND hwndList;               // the host's report-view file list
+  const char* selectedPaths;   // selectedCount slots of 260 bytes, ANSI, each NUL-terminated
+  std::int32_t selectedCount;  // 0 or less: no slot
+  const char* folderPath;      // ANSI, NUL-terminated: the folder the list shows
 };
 
 #if defined(_M_IX86) || defined(__i386__)

@@ -44,7 +44,8 @@ class CurrentFolderRestorer {
 // a failure. Only a kSizeUnknown sum asks, once per text that shows it.
 UnknownSum WhyUnknown(const FolderEntry& entry, RunProgress& progress) {
   if (entry.size != kSizeUnknown) return UnknownSum::kFailed;  // not shown
-  return progress.Poll() == ProgressState::kCancelled ? UnknownSum::kCancelled : UnknownSum::kFailed;
+  return progress.Poll() == ProgressState::kCancelled ? UnknownSum::kCancelled
+                                                      : UnknownSum::kFailed;
 }
 
 // The host's key could not be opened for so many of its values: one box for

@@ -38,7 +38,7 @@ int FindListRow(HWND list, const std::wstring& displayName) {
   for (int row = first; row != -1;) {
     if (LabelEquals(list, row, displayName)) return row;
     const int next = FindRowFrom(list, row, find);  // from the row after this one
-    if (next <= row) break;  // a list that searches around the end
+    if (next <= row) break;                         // a list that searches around the end
     row = next;
   }
   return first;

@@ -51,8 +51,7 @@ void ResolveRowEntries(SortContext& context) {
     const wchar_t* text = item.pszText != nullptr ? item.pszText : label;
     const std::wstring_view name(text, wcsnlen(text, kLabelBufferLength - 1));
     const auto entry = entryByName.find(name);
-    context.entryByParam.emplace(item.lParam,
-                                 entry == entryByName.end() ? nullptr : entry->second);
+    context.entryByParam.emplace(item.lParam, entry == entryByName.end() ? nullptr : entry->second);
   }
 }
 

@@ -12,8 +12,7 @@ bool IsDotOrDotDot(std::wstring_view name) { return name == L"." || name == L"..
 
 }  // namespace
 
-DirectoryReader::DirectoryReader()
-    : buffer_(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]) {}
+DirectoryReader::DirectoryReader() : buffer_(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]) {}
 
 bool DirectoryReader::Open(const std::wstring& literalPath) {
   folder_ = OwnFile(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
@@ -30,9 +29,9 @@ FolderIdentity DirectoryReader::Identity() const {
   if (!folder_ || !::GetFileInformationByHandle(folder_.get(), &information)) {
     return FolderIdentity{};
   }
-  return FolderIdentity{information.dwVolumeSerialNumber,
-                        Filtered((std::uint64_t{information.nFileIndexHigh} << 32) |
-                                 information.nFileIndexLow)};
+  return FolderIdentity{
+      information.dwVolumeSerialNumber,
+      Filtered((std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow)};
 }
 
 bool DirectoryReader::ReadBatch() {

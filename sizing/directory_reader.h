@@ -37,9 +37,9 @@ struct FolderIdentityHash {
 // until the next call of Next or Open.
 struct DirectoryItem {
   std::wstring_view name;
-  DWORD attributes = 0;     // FILE_ATTRIBUTE_*
-  std::uint64_t size = 0;   // bytes (end of file)
-  std::uint64_t fileId = 0; // on the listed folder's volume; 0 or all ones: none
+  DWORD attributes = 0;      // FILE_ATTRIBUTE_*
+  std::uint64_t size = 0;    // bytes (end of file)
+  std::uint64_t fileId = 0;  // on the listed folder's volume; 0 or all ones: none
 
   bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
   // A junction, symbolic link or mount point: the folder it leads to may lie

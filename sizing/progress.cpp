@@ -56,8 +56,8 @@ ProgressState RunProgress::Wait(HANDLE done, LatestFolder& latest) {
     DWORD woke = WAIT_TIMEOUT;
     if (state_ == ProgressState::kShown) {
       // Input already in the queue wakes the wait too, not only new input.
-      woke = ::MsgWaitForMultipleObjectsEx(1, &done, kPumpInterval, QS_ALLINPUT,
-                                           MWMO_INPUTAVAILABLE);
+      woke =
+          ::MsgWaitForMultipleObjectsEx(1, &done, kPumpInterval, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     } else {
       // Until the dialog is due, or between two boxes that say it could not
       // be made: the host's window is enabled and its messages are its own.
@@ -104,9 +104,7 @@ ProgressState RunProgress::Advance(bool pumpNow) {
 
 // Once per folder, shown or not: a copy into the string's own room, which
 // rarely needs more. The display form is made only when the line is redrawn.
-void RunProgress::SetFolder(std::wstring_view literalPath) {
-  folder_.assign(literalPath);
-}
+void RunProgress::SetFolder(std::wstring_view literalPath) { folder_.assign(literalPath); }
 
 void RunProgress::CloseDialog() {
   if (dialog_) CloseProgressDialog(dialog_);

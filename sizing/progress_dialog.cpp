@@ -112,9 +112,7 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_INITDIALOG:
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);  // the slot
       return TRUE;  // the dialog manager focuses the first tab stop, the button
-    case WM_ACTIVATE:
-      ::SetFocus(::GetDlgItem(dialog, IDCANCEL));
-      return FALSE;
+    case WM_ACTIVATE: ::SetFocus(::GetDlgItem(dialog, IDCANCEL)); return FALSE;
     case WM_COMMAND:
       if (LOWORD(wParam) != IDCANCEL) return FALSE;
       CloseProgressDialog(dialog);
@@ -124,7 +122,6 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       // see it gone, and the owner must not stay disabled.
       if (ReleaseSlot(dialog)) ::EnableWindow(::GetParent(dialog), TRUE);
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }

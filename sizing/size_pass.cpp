@@ -52,7 +52,9 @@ void AddSize(std::uint64_t& size, std::uint64_t bytes) {
 // Holds an SRW lock exclusively for its scope.
 class ExclusiveLock {
  public:
-  explicit ExclusiveLock(SRWLOCK& lock) noexcept : lock_(lock) { ::AcquireSRWLockExclusive(&lock_); }
+  explicit ExclusiveLock(SRWLOCK& lock) noexcept : lock_(lock) {
+    ::AcquireSRWLockExclusive(&lock_);
+  }
   ~ExclusiveLock() { ::ReleaseSRWLockExclusive(&lock_); }
   ExclusiveLock(const ExclusiveLock&) = delete;
   ExclusiveLock& operator=(const ExclusiveLock&) = delete;
@@ -137,7 +139,7 @@ class SizePass {
   CONDITION_VARIABLE workQueued_ = CONDITION_VARIABLE_INIT;
   std::vector<TargetWalk> walks_;
   size_t firstUnfinished_ = 0;  // every target before this one is finished
-  size_t unfinished_ = 0;   // targets not finished
+  size_t unfinished_ = 0;       // targets not finished
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};  // a worker ran out of memory
   FileHandle finished_;              // event: every target finished, or the pass stopped
@@ -244,8 +246,8 @@ void SizePass::Merge(size_t target, const FolderEntry& sums, std::vector<FoundFo
       // A link is identified when its turn comes; an ordinary sub-folder
       // now, and queued only when it is not in the target's tree already.
       if (folder.link || !folder.identity.Known() || walk.seen.insert(folder.identity).second) {
-        walk.queue.push_back({std::move(folder.path), folder.link ? FolderIdentity{} : folder.identity,
-                              folder.link});
+        walk.queue.push_back({std::move(folder.path),
+                              folder.link ? FolderIdentity{} : folder.identity, folder.link});
         queued = true;
       }
     }

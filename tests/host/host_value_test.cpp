@@ -53,8 +53,7 @@ TEST(ReadHostValue, AMissingKeyIsReportedNotShown) {
   ASSERT_TRUE(key.Valid());
   MessageBoxRecorder recorder;
   DWORD destination = kUntouched;
-  EXPECT_EQ(ReadHostValue(key.KeyPath(), "ViewMode", &destination),
-            HostValueRead::kKeyNotOpened);
+  EXPECT_EQ(ReadHostValue(key.KeyPath(), "ViewMode", &destination), HostValueRead::kKeyNotOpened);
   EXPECT_EQ(destination, kUntouched);
   EXPECT_TRUE(recorder.Boxes().empty());
 }

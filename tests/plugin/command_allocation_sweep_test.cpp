@@ -32,9 +32,9 @@
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
 #include "tests/support/failing_allocations.h"
-#include "tools/host_model/message_boxes.h"
 #include "tests/support/thread_dialogs.h"
 #include "tests/support/unexpected_windows.h"
+#include "tools/host_model/message_boxes.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ namespace {
 constexpr long kMostAllocations = 200000;
 std::atomic<bool> g_armed{false};
 DWORD g_thread = 0;
-long g_allocations = 0;  // of the command's thread, made while armed
-long g_failAt = 0;       // its allocation that fails (1-based); 0: none
+long g_allocations = 0;                    // of the command's thread, made while armed
+long g_failAt = 0;                         // its allocation that fails (1-based); 0: none
 std::atomic<long> g_workerAllocations{0};  // of the workers, made while armed
 long g_failWorkerAt = 0;                   // their allocation that fails; 0: none
 std::atomic<long> g_failures{0};           // allocations made to fail while armed
@@ -60,7 +60,6 @@ bool FolderEntered() {
   const DWORD length = GetCurrentDirectoryW(MAX_PATH, directory);
   return length == 0 || length >= MAX_PATH || lstrcmpW(directory, g_directoryBefore) != 0;
 }
-
 
 // Counts the allocations while armed, and fails the one numbered g_failAt
 // on the command's thread or g_failWorkerAt among the workers'.
@@ -118,18 +117,17 @@ void ReportTerminate() {
 bool MakeTree(TempFolder& folder) {
   return folder.MakeFolder(L"alpha") && folder.MakeFile(L"alpha\\a.bin", 1000) &&
          folder.MakeFolder(L"alpha\\sub") && folder.MakeFile(L"alpha\\sub\\b.bin", 536) &&
-         folder.MakeFolder(L"alpha\\sub\\deep") &&
-         folder.MakeFile(L"alpha\\sub\\deep\\c.bin", 7) && folder.MakeFolder(L"Beta") &&
-         folder.MakeFolder(L"gamma") && folder.MakeFile(L"gamma\\g.bin", 1234567) &&
-         folder.MakeFile(L"file.txt", 10);
+         folder.MakeFolder(L"alpha\\sub\\deep") && folder.MakeFile(L"alpha\\sub\\deep\\c.bin", 7) &&
+         folder.MakeFolder(L"Beta") && folder.MakeFolder(L"gamma") &&
+         folder.MakeFile(L"gamma\\g.bin", 1234567) && folder.MakeFile(L"file.txt", 10);
 }
 
 // The list as the host shows it before each run; "-" marks an old cell.
 const std::vector<ListRowCells> kShownRows = {{L"file.txt", L"10", L"-"},
-                                             {L"gamma", L"-", L"-"},
-                                             {L"other", L"-", L"-"},
-                                             {L"alpha", L"-", L"-"},
-                                             {L"Beta", L"-", L"-"}};
+                                              {L"gamma", L"-", L"-"},
+                                              {L"other", L"-", L"-"},
+                                              {L"alpha", L"-", L"-"},
+                                              {L"Beta", L"-", L"-"}};
 
 // How the host calls, and the list after a clean run: units of 1024 with two
 // decimals, sorted by size ascending with files and folders alike; "other"
@@ -141,7 +139,8 @@ struct CallShape {
 };
 
 const CallShape kShapes[] = {
-    {"the whole folder", {},
+    {"the whole folder",
+     {},
      {{L"other", L"-", L"-"},
       {L"Beta", L"<0>", L"0files/0dirs"},
       {L"file.txt", L"10", L"-"},
@@ -149,7 +148,8 @@ const CallShape kShapes[] = {
       {L"gamma", L"<1.18MB>", L"1files/0dirs"}}},
     // The selected paths are converted, and looked up, before the folder is
     // entered; Beta is not a target.
-    {"three selected items", {L"alpha", L"gamma", L"file.txt"},
+    {"three selected items",
+     {L"alpha", L"gamma", L"file.txt"},
      {{L"other", L"-", L"-"},
       {L"Beta", L"-", L"-"},
       {L"file.txt", L"10", L"-"},
@@ -182,8 +182,8 @@ class AllocationSweep {
  public:
   explicit AllocationSweep(const CallShape& shape)
       : shape_(shape),
-        run_(kGeneration5, {DwordValue("VIEW", 5), DwordValue("SortType", 2), DwordValue("SortOrder", 0),
-                 DwordValue("PriorityFolder", 0)}) {}
+        run_(kGeneration5, {DwordValue("VIEW", 5), DwordValue("SortType", 2),
+                            DwordValue("SortOrder", 0), DwordValue("PriorityFolder", 0)}) {}
 
   bool SetUp() {
     if (!run_.Valid() || !MakeTree(run_.folder)) return false;
@@ -240,8 +240,8 @@ class AllocationSweep {
     if (!IsWindowEnabled(run_.windows.Host())) problems.push_back("host window disabled");
     // A clean run enters the folder, and so has every run by the time the
     // workers start.
-    const bool entered = point.index == 0 || point.worker ||
-                         point.index > kMostAllocations || g_enteredAt[point.index];
+    const bool entered = point.index == 0 || point.worker || point.index > kMostAllocations ||
+                         g_enteredAt[point.index];
     if (CurrentDirectoryPath() != (entered ? folder_ : std::wstring(g_directoryBefore))) {
       problems.push_back(entered ? "the folder is not current" : "the current directory moved");
     }
@@ -334,18 +334,17 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
     long beforeEntering = 0;
     for (long k = 1; k <= host.least; ++k) beforeEntering += g_enteredAt[k] ? 0 : 1;
     std::cout << "[ sweep    ] " << shape.name << ": failure points tried: " << host.most
-              << " of the host's thread (clean runs " << host.least << " to " << host.most
-              << "), " << beforeEntering << " of them before the folder is entered; "
-              << workers.most << " of the workers (clean runs " << workers.least << " to "
-              << workers.most << "); result 0: " << results[0] << ", result 1: " << results[1]
-              << std::endl;
+              << " of the host's thread (clean runs " << host.least << " to " << host.most << "), "
+              << beforeEntering << " of them before the folder is entered; " << workers.most
+              << " of the workers (clean runs " << workers.least << " to " << workers.most
+              << "); result 0: " << results[0] << ", result 1: " << results[1] << std::endl;
     pointsTried += host.most + workers.most;
 
     for (const auto& [problem, points] : failedPoints) {
       std::ostringstream first;
       for (size_t i = 0; i < points.size() && i < 10; ++i) first << " " << points[i];
-      ADD_FAILURE() << problem << ": at " << points.size() << " failure points, the first:"
-                    << first.str();
+      ADD_FAILURE() << problem << ": at " << points.size()
+                    << " failure points, the first:" << first.str();
     }
     EXPECT_TRUE(recorder.Boxes().empty()) << "a failing allocation showed a message box";
 

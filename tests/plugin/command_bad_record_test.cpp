@@ -15,9 +15,9 @@
 
 #include "resources/texts.h"
 #include "tests/support/command_run.h"
+#include "tests/support/thread_dialogs.h"
 #include "tools/host_model/message_boxes.h"
 #include "tools/host_model/plugin_library.h"
-#include "tests/support/thread_dialogs.h"
 
 namespace {
 
@@ -140,11 +140,10 @@ struct BadRecordCase {
 // size ascending, files and folders alike.
 const std::vector<ListRowCells> kShownRows = {{L"sub", L"-", L"-"}, {L"f.txt", L"3", L"-"}};
 const std::vector<ListRowCells> kWrittenRows = {{L"f.txt", L"3", L"-"},
-                                               {L"sub", L"<5>", L"1files/0dirs"}};
+                                                {L"sub", L"<5>", L"1files/0dirs"}};
 
 const Outcome kRefusedFolder{0, kRefuseFolder, Directory::kUnchanged, Rows::kShown};
-const Outcome kRefusedNothingTargeted{0, kRefuseNothingTargeted, Directory::kFolder,
-                                      Rows::kShown};
+const Outcome kRefusedNothingTargeted{0, kRefuseNothingTargeted, Directory::kFolder, Rows::kShown};
 const Outcome kRanAndWrote{1, nullptr, Directory::kFolder, Rows::kWritten};
 const Outcome kRanWithoutList{1, nullptr, Directory::kFolder, Rows::kShown};
 
@@ -153,8 +152,7 @@ std::vector<BadRecordCase> Cases() {
       // 259 characters convert. With its backslash the path is one more than
       // Windows lets a current directory have (refused there); Wine takes it
       // and runs.
-      {"a folder path of 259 characters", FolderOfLength(259),
-       {kRefusedFolder, kRanAndWrote}},
+      {"a folder path of 259 characters", FolderOfLength(259), {kRefusedFolder, kRanAndWrote}},
       // 260 characters and more do not fit the 260 of the conversion.
       {"a folder path of 260 characters", FolderOfLength(260), {kRefusedFolder}},
       {"a folder path of 300 characters", FolderOfLength(300), {kRefusedFolder}},
@@ -181,11 +179,13 @@ std::vector<BadRecordCase> Cases() {
        },
        {kRefusedFolder}},
       {"selectedCount 0, selectedPaths null", Selection(0, false), {kRefusedNothingTargeted}},
-      {"selectedCount 0, selectedPaths pointing at nothing readable", Selection(0, true),
+      {"selectedCount 0, selectedPaths pointing at nothing readable",
+       Selection(0, true),
        {kRefusedNothingTargeted}},
       {"selectedCount -1, selectedPaths null", Selection(-1, false), {kRefusedNothingTargeted}},
       {"selectedCount INT_MIN, selectedPaths pointing at nothing readable",
-       Selection(INT_MIN, true), {kRefusedNothingTargeted}},
+       Selection(INT_MIN, true),
+       {kRefusedNothingTargeted}},
       {"selectedCount -1 with the focus on the whole folder",
        [](BadRecordSetup& setup) {
          setup.run.Focus();

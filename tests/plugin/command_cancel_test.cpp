@@ -120,10 +120,12 @@ TEST_P(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) 
   ASSERT_EQ(ListingOrder(treeWide), (std::vector<std::wstring>{L"a", L"b", L"c"}))
       << "the expectations below follow this listing order";
   const std::vector<ListRowCells> rows = run.Rows();
-  const std::vector<ListRowCells> cNotWalked = {
-      {L"c", L"<0>", L"0files/0dirs"}, {L"a", L"<100>", L"1files/0dirs"}, {L"b", L"<中止>", L"中止"}};
-  const std::vector<ListRowCells> cWalked = {
-      {L"a", L"<100>", L"1files/0dirs"}, {L"c", L"<200>", L"1files/0dirs"}, {L"b", L"<中止>", L"中止"}};
+  const std::vector<ListRowCells> cNotWalked = {{L"c", L"<0>", L"0files/0dirs"},
+                                                {L"a", L"<100>", L"1files/0dirs"},
+                                                {L"b", L"<中止>", L"中止"}};
+  const std::vector<ListRowCells> cWalked = {{L"a", L"<100>", L"1files/0dirs"},
+                                             {L"c", L"<200>", L"1files/0dirs"},
+                                             {L"b", L"<中止>", L"中止"}};
   EXPECT_TRUE(rows == cNotWalked || rows == cWalked) << testing::PrintToString(rows);
 
   // The same load, a normal run: no cancel left over, no dialog, full sums.

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr DWORD kHoldMs = 1500;       // how long into the run the timer acts
+constexpr DWORD kHoldMs = 1500;            // how long into the run the timer acts
 constexpr DWORD kLongestTimerGapMs = 100;  // the host's 50 ms timer, firing late at most this
 constexpr DWORD kHeldAfterCancelMs = 300;  // the held call returns this long after the cancel
 constexpr DWORD kReturnAfterCallMs = 100;  // the run ends this soon after the held call returns
@@ -32,7 +32,7 @@ constexpr DWORD kReturnAfterCallMs = 100;  // the run ends this soon after the h
 struct Observation {
   HWND host = nullptr;
   DWORD start = 0;
-  bool cancel = false;  // the timer cancels instead of releasing
+  bool cancel = false;       // the timer cancels instead of releasing
   HANDLE release = nullptr;  // event: the held opening may return
   std::atomic<bool> held{false};
   std::atomic<DWORD> heldReturned{0};  // tick at which the held opening returned
@@ -158,8 +158,9 @@ class CommandHeldFolder : public testing::Test {
   // The other workers went on while one was held: folders of b deeper than
   // the held one were opened meanwhile.
   void ExpectTheOthersWalked() {
-    const std::vector<std::wstring> during(seen_.opened.begin() + static_cast<std::ptrdiff_t>(seen_.openedWhenHeld),
-                                           seen_.opened.begin() + static_cast<std::ptrdiff_t>(seen_.openedAtTimer));
+    const std::vector<std::wstring> during(
+        seen_.opened.begin() + static_cast<std::ptrdiff_t>(seen_.openedWhenHeld),
+        seen_.opened.begin() + static_cast<std::ptrdiff_t>(seen_.openedAtTimer));
     bool deeperInB = false;
     for (const std::wstring& path : during) deeperInB = deeperInB || EndsWith(path, L"\\t");
     EXPECT_TRUE(deeperInB) << "b's other folders waited for the held one";

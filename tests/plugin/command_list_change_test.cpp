@@ -21,9 +21,9 @@
 #include "plugin/invocation_flow.h"
 #include "sizing/progress.h"
 #include "tests/support/command_run.h"
-#include "tools/host_model/message_boxes.h"
 #include "tests/support/thread_dialogs.h"
 #include "tests/support/unexpected_windows.h"
+#include "tools/host_model/message_boxes.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ void DeleteRow(HWND list, const wchar_t* label) {
   LVFINDINFOW find{};
   find.flags = LVFI_STRING;
   find.psz = label;
-  const LRESULT row = SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1),
-                                   reinterpret_cast<LPARAM>(&find));
+  const LRESULT row =
+      SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
   SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
 }
 
@@ -141,8 +141,8 @@ void CALLBACK ChangeList(HWND host, UINT, UINT_PTR timer, DWORD) {
 // The folder: a 100, b 200, c 300 and d 400 bytes in one file each; big with
 // one byte and 100 empty sub-folders; the file f.txt of 10 bytes.
 bool MakeTree(TempFolder& folder) {
-  for (const auto& [name, bytes] : {std::pair<const wchar_t*, int>{L"a", 100}, {L"b", 200},
-                                    {L"c", 300}, {L"d", 400}}) {
+  for (const auto& [name, bytes] :
+       {std::pair<const wchar_t*, int>{L"a", 100}, {L"b", 200}, {L"c", 300}, {L"d", 400}}) {
     if (!folder.MakeFolder(name) || !folder.MakeFile(std::wstring(name) + L"\\data.bin", bytes)) {
       return false;
     }
@@ -156,8 +156,10 @@ bool MakeTree(TempFolder& folder) {
 
 // The cells of each folder, as the command writes them.
 const std::map<std::wstring, std::pair<std::wstring, std::wstring>> kFolderCells = {
-    {L"a", {L"<100>", L"1files/0dirs"}},  {L"b", {L"<200>", L"1files/0dirs"}},
-    {L"c", {L"<300>", L"1files/0dirs"}},  {L"d", {L"<400>", L"1files/0dirs"}},
+    {L"a", {L"<100>", L"1files/0dirs"}},
+    {L"b", {L"<200>", L"1files/0dirs"}},
+    {L"c", {L"<300>", L"1files/0dirs"}},
+    {L"d", {L"<400>", L"1files/0dirs"}},
     {L"big", {L"<1>", L"1files/100dirs"}}};
 
 // A row after the run: a targeted folder's cells, or "-" for a row whose
@@ -193,7 +195,7 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
   // Sorted by size ascending, files and folders alike: rows that name no
   // item first.
   CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0),
-                     DwordValue("PriorityFolder", 0)});
+                                DwordValue("PriorityFolder", 0)});
   ASSERT_TRUE(run.Valid());
   ASSERT_TRUE(MakeTree(run.folder));
   HWND list = run.windows.List();
@@ -230,8 +232,12 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
   for (const ListChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    run.AddRows({{L"a", L"-", L"-"}, {L"b", L"-", L"-"}, {L"big", L"-", L"-"},
-                 {L"c", L"-", L"-"}, {L"d", L"-", L"-"}, {L"f.txt", L"10", L"-"}});
+    run.AddRows({{L"a", L"-", L"-"},
+                 {L"b", L"-", L"-"},
+                 {L"big", L"-", L"-"},
+                 {L"c", L"-", L"-"},
+                 {L"d", L"-", L"-"},
+                 {L"f.txt", L"10", L"-"}});
     ASSERT_TRUE(run.Focus());
     HostCallRecord record = run.Record();
 

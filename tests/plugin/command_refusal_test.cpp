@@ -108,8 +108,7 @@ TEST(CommandRefusal, EachRefusalShowsItsMessageAndReturnsZero) {
     EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_EQ(box.owner, run.windows.Host());
     const std::wstring expectedDirectory =
-        c.leavesFolderCurrent ? run.folder.Path().substr(0, run.folder.Path().size() - 1)
-                              : L"C:\\";
+        c.leavesFolderCurrent ? run.folder.Path().substr(0, run.folder.Path().size() - 1) : L"C:\\";
     EXPECT_EQ(CurrentDirectoryPath(), expectedDirectory);
   }
 }

@@ -160,7 +160,9 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
     ASSERT_EQ(ListingOrder(run.folder.Path()),
               (std::vector<std::wstring>{L"alpha", L"Beta", L"file.txt", L"gamma"}))
         << "the message sequences follow this listing order";
-    run.AddRows({{c.labels[0], L"10", L"-"}, {c.labels[1], L"", L"-"}, {c.labels[2], L"", L"-"},
+    run.AddRows({{c.labels[0], L"10", L"-"},
+                 {c.labels[1], L"", L"-"},
+                 {c.labels[2], L"", L"-"},
                  {c.labels[3], L"", L"-"}});
     ASSERT_TRUE(run.Focus());
     HostCallRecord record = run.Record();
@@ -170,11 +172,11 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
     EXPECT_EQ(plugin.DoProcess(&record), 1);
     EXPECT_TRUE(recorder.Boxes().empty());
 
-    EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{
-                              {c.labels[0], L"10", L"-"},  // a file's row is not touched
-                              {c.labels[1], c.cells[0].first, c.cells[0].second},
-                              {c.labels[2], c.cells[1].first, c.cells[1].second},
-                              {c.labels[3], c.cells[2].first, c.cells[2].second}}));
+    EXPECT_EQ(run.Rows(),
+              (std::vector<ListRowCells>{{c.labels[0], L"10", L"-"},  // a file's row is not touched
+                                         {c.labels[1], c.cells[0].first, c.cells[0].second},
+                                         {c.labels[2], c.cells[1].first, c.cells[1].second},
+                                         {c.labels[3], c.cells[2].first, c.cells[2].second}}));
     EXPECT_TRUE(SequenceMatches(log.Messages(), c.messages));
     // The walks leave the current directory where the host's list is.
     for (const std::wstring& directory : log.CurrentDirectories()) {
@@ -194,8 +196,11 @@ TEST(CommandRun, SelectedPathsTargetExactlyTheNamedItems) {
   ASSERT_TRUE(MakeTree(run.folder));
   ASSERT_TRUE(run.folder.MakeFolder(L"データ"));
   ASSERT_TRUE(run.folder.MakeFile(L"データ\\表.txt", 7));
-  run.AddRows({{L"alpha", L"", L""}, {L"Beta", L"", L""}, {L"gamma", L"", L""},
-               {L"データ", L"", L""}, {L"file.txt", L"10", L""}});
+  run.AddRows({{L"alpha", L"", L""},
+               {L"Beta", L"", L""},
+               {L"gamma", L"", L""},
+               {L"データ", L"", L""},
+               {L"file.txt", L"10", L""}});
   // The focus is on the list, not on the whole-folder window.
   ASSERT_TRUE(run.Focus(run.windows.List()));
   // "ALPHA" differs from the folder's name in letter case only: not a target.
@@ -204,12 +209,11 @@ TEST(CommandRun, SelectedPathsTargetExactlyTheNamedItems) {
   MessageBoxRecorder recorder;
   EXPECT_EQ(plugin.DoProcess(&record), 1);
   EXPECT_TRUE(recorder.Boxes().empty());
-  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{
-                            {L"alpha", L"", L""},
-                            {L"Beta", L"", L""},
-                            {L"gamma", L"<1,234,567>", L"1files/0dirs"},
-                            {L"データ", L"<7>", L"1files/0dirs"},
-                            {L"file.txt", L"10", L""}}));
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"alpha", L"", L""},
+                                                   {L"Beta", L"", L""},
+                                                   {L"gamma", L"<1,234,567>", L"1files/0dirs"},
+                                                   {L"データ", L"<7>", L"1files/0dirs"},
+                                                   {L"file.txt", L"10", L""}}));
   EXPECT_EQ(CurrentDirectoryPath(), WithoutFinalBackslash(run.folder.Path()));
 }
 

@@ -106,8 +106,7 @@ TEST(GetFunctionInfoExport, WithoutAVersionResourceReturns0AndWritesNothing) {
       reinterpret_cast<void*>(GetProcAddress(library, "GetFunctionInfo")));
   ASSERT_NE(getFunctionInfo, nullptr);
   Outputs outputs;
-  EXPECT_EQ(getFunctionInfo(outputs.information.data(), outputs.copyright.data(),
-                            &outputs.version),
+  EXPECT_EQ(getFunctionInfo(outputs.information.data(), outputs.copyright.data(), &outputs.version),
             0);
   EXPECT_EQ(outputs.Information(), Untouched(outputs.information.size()));
   EXPECT_EQ(outputs.Copyright(), Untouched(outputs.copyright.size()));
@@ -130,9 +129,10 @@ const FixtureCase kFixtureCases[] = {
     {"version 2.0.5.9", L"fixture_version_2_0_5_9.dll", false, 1, "Fixture 2.0.5.9", 205},
     {"a copyright of 79 bytes just fits", L"fixture_version_longest_copyright.dll", false, 1,
      "Copyright 2026 ................................................................", 100},
-    {"a copyright of 80 bytes does not fit", L"fixture_version_long_copyright.dll", false, 0, nullptr, 0},
-    {"no string block for the translation entry", L"fixture_version_wrong_translation.dll",
-     false, 0, nullptr, 0},
+    {"a copyright of 80 bytes does not fit", L"fixture_version_long_copyright.dll", false, 0,
+     nullptr, 0},
+    {"no string block for the translation entry", L"fixture_version_wrong_translation.dll", false,
+     0, nullptr, 0},
     {"no version resource", L"fixture_no_version.dll", false, 0, nullptr, 0},
     {"no module path", L"fixture_version_2_0_5_9.dll", true, 0, nullptr, 0},
 };
@@ -156,12 +156,11 @@ TEST(FillFunctionInfo, WritesAllThreeOutputsOrNone) {
     ModuleHandle = fixture;
 
     Outputs outputs;
-    EXPECT_EQ(FillFunctionInfo(outputs.information.data(), outputs.copyright.data(),
-                               &outputs.version),
-              test.result);
+    EXPECT_EQ(
+        FillFunctionInfo(outputs.information.data(), outputs.copyright.data(), &outputs.version),
+        test.result);
     if (test.result == 1) {
-      EXPECT_EQ(outputs.Information(),
-                Holding(kInformation, outputs.information.size()));
+      EXPECT_EQ(outputs.Information(), Holding(kInformation, outputs.information.size()));
       EXPECT_EQ(outputs.Copyright(), Holding(test.copyright, outputs.copyright.size()));
       EXPECT_EQ(outputs.version, test.version);
     } else {

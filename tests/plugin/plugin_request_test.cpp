@@ -18,9 +18,12 @@ std::vector<char> Slots(const std::vector<std::string>& paths) {
 }
 
 HostCallRecord Record(const std::vector<char>& slots, int count, const char* folderPath) {
-  return HostCallRecord{reinterpret_cast<HWND>(0x10), reinterpret_cast<HWND>(0x20),
-                        reinterpret_cast<HWND>(0x30), slots.empty() ? nullptr : slots.data(),
-                        count, folderPath};
+  return HostCallRecord{reinterpret_cast<HWND>(0x10),
+                        reinterpret_cast<HWND>(0x20),
+                        reinterpret_cast<HWND>(0x30),
+                        slots.empty() ? nullptr : slots.data(),
+                        count,
+                        folderPath};
 }
 
 TEST(PluginRequest, CopiesWindowsAndConvertsShiftJisPaths) {
@@ -41,10 +44,8 @@ TEST(PluginRequest, FolderPathGetsOneFinalBackslash) {
     const char* folder;
     const wchar_t* expected;
   } cases[] = {
-      {"C:\\work", L"C:\\work\\"},
-      {"C:\\work\\", L"C:\\work\\"},
-      {"C:\\work/", L"C:\\work/\\"},
-      {"\x83\x66\x81\x5b\x83\x5e", L"データ\\"},
+      {"C:\\work", L"C:\\work\\"},   {"C:\\work\\", L"C:\\work\\"},
+      {"C:\\work/", L"C:\\work/\\"}, {"\x83\x66\x81\x5b\x83\x5e", L"データ\\"},
       {"\x95\x5c", L"表\\"},  // the trail byte 0x5C is no backslash
   };
   for (const auto& c : cases) {

@@ -10,8 +10,8 @@ namespace {
 TEST(RefusalBeforeDetection, NullOrEmptyFolderPathIsRefusedWithTheFolderMessage) {
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.Loaded());
-  HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                              nullptr, nullptr, nullptr, nullptr);
+  HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, nullptr, nullptr);
   ASSERT_NE(host, nullptr);
   const std::wstring before = CurrentDirectoryPath();
 

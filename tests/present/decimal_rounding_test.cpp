@@ -54,8 +54,7 @@ const RoundingCase kCases[] = {
     {"0.105 = 0.10499999999999999611|...", 0.105, 2, L"0.11"},
     {"0.995 = 0.99499999999999999555|... carries", 0.995, 2, L"1.00"},
     {"0.49999999999999994 to two places", 0.49999999999999994, 2, L"0.50"},
-    {"0.49999999999999994 to none (17 digits keep it below)", 0.49999999999999994, 0,
-     L"0"},
+    {"0.49999999999999994 to none (17 digits keep it below)", 0.49999999999999994, 0, L"0"},
     {"0.1 = 0.1000000000000000055511 shows 17 digits", 0.1, 20, L"0.10000000000000001000"},
     {"1/3 shows 17 digits then zeros", 1.0 / 3.0, 20, L"0.33333333333333331000"},
 
@@ -82,9 +81,9 @@ TEST(DecimalRounding, ExtremesOfTheDoubleRange) {
   EXPECT_EQ(FormatDecimalHalfUp(DBL_MAX, 0), L"17976931348623157" + std::wstring(292, L'0'));
   // The smallest subnormal, 4.9406564584124654...e-324, written out in full.
   const double smallest = std::numeric_limits<double>::denorm_min();
-  EXPECT_EQ(FormatDecimalHalfUp(smallest, 1100),
-            L"0." + std::wstring(323, L'0') + L"49406564584124654" +
-                std::wstring(1100 - 323 - 17, L'0'));
+  EXPECT_EQ(
+      FormatDecimalHalfUp(smallest, 1100),
+      L"0." + std::wstring(323, L'0') + L"49406564584124654" + std::wstring(1100 - 323 - 17, L'0'));
   EXPECT_EQ(FormatDecimalHalfUp(smallest, 2), L"0.00");
   // The smallest normal, 2.2250738585072014e-308.
   EXPECT_EQ(FormatDecimalHalfUp(DBL_MIN, 330),

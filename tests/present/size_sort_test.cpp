@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "present/size_sort.h"
-#include "tools/per_call_sort/size_compare_per_call.h"
 #include "tools/host_model/report_list.h"
+#include "tools/per_call_sort/size_compare_per_call.h"
 
 namespace {
 
@@ -57,10 +57,10 @@ EntryTable MixedEntries() {
       File(L"same.txt", 4000),
       File(L"a.txt", 5000),
       File(L"b.bin", 100),
-      File(L"Dup", 10),       // found by the label "Dup"
-      Folder(L"Dup", 999),    // never found: the file comes first
+      File(L"Dup", 10),                    // found by the label "Dup"
+      Folder(L"Dup", 999),                 // never found: the file comes first
       Folder(std::wstring(300, L'x'), 7),  // longer than any label: never found
-      Folder(LongName259, 8),  // found by a label cut to these 259 characters
+      Folder(LongName259, 8),              // found by a label cut to these 259 characters
   };
 }
 
@@ -77,13 +77,13 @@ std::vector<ListRow> MixedRows() {
       {L"b.bin", 7},
       {L"Dup", 8},
       {std::wstring(300, L'x'), 9},
-      {LongName259 + L"zzzz", 10},   // cut to the 259-character name
-      {L"DOCS\\", 11},                // letter case counts
+      {LongName259 + L"zzzz", 10},  // cut to the 259-character name
+      {L"DOCS\\", 11},              // letter case counts
       {L"ghost", 12},
       {L"Empty", 13},
-      {L"b.bin", 6},     // a second row with a.txt's lParam: the first row wins
+      {L"b.bin", 6},  // a second row with a.txt's lParam: the first row wins
       {L"unknown", 14},
-      {L"a.txt", 14},    // the first row with 14 has no entry, and that holds
+      {L"a.txt", 14},  // the first row with 14 has no entry, and that holds
   };
 }
 
@@ -115,10 +115,9 @@ TEST(SizeSort, ResolvesEachLParamToTheEntryOfItsFirstRowsLabel) {
     const FolderEntry* entry;
   };
   const Expected table[] = {
-      {1, &entries[0]},  {2, &entries[1]},  {3, &entries[2]},  {4, &entries[3]},
-      {5, &entries[4]},  {6, &entries[5]},  {7, &entries[6]},  {8, &entries[7]},
-      {9, nullptr},      {10, &entries[10]}, {11, nullptr},     {12, nullptr},
-      {13, &entries[2]}, {14, nullptr},
+      {1, &entries[0]}, {2, &entries[1]}, {3, &entries[2]},  {4, &entries[3]}, {5, &entries[4]},
+      {6, &entries[5]}, {7, &entries[6]}, {8, &entries[7]},  {9, nullptr},     {10, &entries[10]},
+      {11, nullptr},    {12, nullptr},    {13, &entries[2]}, {14, nullptr},
   };
   EXPECT_EQ(context.entryByParam.size(), std::size(table));
   for (const Expected& expected : table) {

@@ -47,8 +47,8 @@ const Units kColumns[6] = {
     {1, 1000, 1, 0}, {1, 1000, 0, 0}, {1, 1024, 1, 1},
 };
 const char* const kColumnNames[6] = {
-    "no units",      "1024, two decimals", "1024, no decimals",
-    "1000, two decimals", "1000, no decimals", "1024, KB only, two decimals",
+    "no units",           "1024, two decimals", "1024, no decimals",
+    "1000, two decimals", "1000, no decimals",  "1024, KB only, two decimals",
 };
 
 struct ExampleRow {
@@ -69,12 +69,9 @@ const ExampleRow kExamples[] = {
     {1000000, {L"1,000,000", L"976.56KB", L"977KB", L"1000.00KB", L"1000KB", L"976.56KB"}},
     {1048576, {L"1,048,576", L"1024.00KB", L"1024KB", L"1.05MB", L"1MB", L"1024.00KB"}},
     {1049088, {L"1,049,088", L"1024.50KB", L"1025KB", L"1.05MB", L"1MB", L"1024.50KB"}},
-    {1073741824,
-     {L"1,073,741,824", L"1024.00MB", L"1024MB", L"1.07GB", L"1GB", L"1048576.00KB"}},
-    {1234567890,
-     {L"1,234,567,890", L"1.15GB", L"1GB", L"1.23GB", L"1GB", L"1205632.71KB"}},
-    {5368709120,
-     {L"5,368,709,120", L"5.00GB", L"5GB", L"5.37GB", L"5GB", L"5242880.00KB"}},
+    {1073741824, {L"1,073,741,824", L"1024.00MB", L"1024MB", L"1.07GB", L"1GB", L"1048576.00KB"}},
+    {1234567890, {L"1,234,567,890", L"1.15GB", L"1GB", L"1.23GB", L"1GB", L"1205632.71KB"}},
+    {5368709120, {L"5,368,709,120", L"5.00GB", L"5GB", L"5.37GB", L"5GB", L"5242880.00KB"}},
     {18446744073709551614u,
      {L"18,446,744,073,709,551,614", L"16.00EB", L"16EB", L"18.45EB", L"18EB",
       L"18014398509481984.00KB"}},
@@ -95,13 +92,13 @@ TEST(SizeText, ScaledValuesRoundHalfUpByTheirStoredDigits) {
     Units units;
     const wchar_t* text;
   } cases[] = {
-      {1152, {1, 1024, 1, 0}, L"1.13KB"},     // 1.125 exactly
-      {2560, {1, 1024, 0, 0}, L"3KB"},        // 2.5 exactly
-      {1049088, {1, 1024, 0, 0}, L"1025KB"},  // 1024.5 exactly
-      {1025, {1, 1000, 1, 0}, L"1.02KB"},     // 1.0249999999999999111...
-      {1075, {1, 1000, 1, 0}, L"1.08KB"},     // 1.07499999999999995559..., 17 digits: 1.075
+      {1152, {1, 1024, 1, 0}, L"1.13KB"},       // 1.125 exactly
+      {2560, {1, 1024, 0, 0}, L"3KB"},          // 2.5 exactly
+      {1049088, {1, 1024, 0, 0}, L"1025KB"},    // 1024.5 exactly
+      {1025, {1, 1000, 1, 0}, L"1.02KB"},       // 1.0249999999999999111...
+      {1075, {1, 1000, 1, 0}, L"1.08KB"},       // 1.07499999999999995559..., 17 digits: 1.075
       {999995, {1, 1000, 1, 0}, L"1000.00KB"},  // 999.995000000000004547...
-      {1536, {1, 1000, 0, 0}, L"2KB"},        // 1.536
+      {1536, {1, 1000, 0, 0}, L"2KB"},          // 1.536
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes at base " + std::to_string(c.units.unitBase));
@@ -137,12 +134,12 @@ TEST(SizeText, ScaleSizeStopsOnTheTruncatedQuotient) {
     int suffix;
     double scaled;
   } cases[] = {
-      {1024, 1024, 0, 0, 1024.0},             // equal to the base: not scaled
+      {1024, 1024, 0, 0, 1024.0},  // equal to the base: not scaled
       {1025, 1024, 0, 1, 1025.0 / 1024},
-      {1048576, 1024, 0, 1, 1024.0},          // quotient equal to the base stays in KB
-      {1049088, 1024, 0, 1, 1024.5},          // shown value above the base
+      {1048576, 1024, 0, 1, 1024.0},  // quotient equal to the base stays in KB
+      {1049088, 1024, 0, 1, 1024.5},  // shown value above the base
       {1049600, 1024, 0, 2, 1049600.0 / 1024 / 1024},
-      {1073741824, 1024, 1, 1, 1048576.0},    // KB only: one step whatever the size
+      {1073741824, 1024, 1, 1, 1048576.0},  // KB only: one step whatever the size
       {1001, 1000, 0, 1, 1.001},
       {18446744073709551614u, 1024, 0, 6, 16.0},  // 2^64 in double,
   };

@@ -24,7 +24,7 @@ const std::wstring kDialogCaption =  // フォルダサイズ計算中
     L"\u30D5\u30A9\u30EB\u30C0\u30B5\u30A4\u30BA\u8A08\u7B97\u4E2D";
 const std::wstring kDialogTypeface =  // ＭＳ Ｐゴシック: full-width letters, an ordinary space
     L"\uFF2D\uFF33\u0020\uFF30\u30B4\u30B7\u30C3\u30AF";
-const std::wstring kCancelText = L"\u4E2D\u6B62(&C)";  // 中止(&C)
+const std::wstring kCancelText = L"\u4E2D\u6B62(&C)";                           // 中止(&C)
 const std::wstring kFileDescription = L"Norrin\u30D7\u30E9\u30B0\u30A4\u30F3";  // Norrinプラグイン
 
 struct Build {
@@ -46,7 +46,8 @@ class BuiltResources : public testing::TestWithParam<Build> {
     }
     SCOPED_TRACE(path);
     module_ = std::make_unique<ResourceModule>(path);
-    ASSERT_NE(module_->Handle(), nullptr) << "LoadLibraryExW failed, error " << module_->LoadError();
+    ASSERT_NE(module_->Handle(), nullptr)
+        << "LoadLibraryExW failed, error " << module_->LoadError();
   }
 
   HMODULE Module() const { return module_->Handle(); }
@@ -91,7 +92,8 @@ TEST_P(BuiltResources, ProgressDialogTemplate102) {
   EXPECT_EQ(button.y, 25);
   EXPECT_EQ(button.cx, 50);
   EXPECT_EQ(button.cy, 14);
-  EXPECT_EQ(button.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON));
+  EXPECT_EQ(button.style,
+            static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON));
   EXPECT_EQ(button.exStyle, 0u);
   EXPECT_EQ(button.extraBytes, 0);
 
@@ -143,8 +145,8 @@ TEST_P(BuiltResources, VersionResource1) {
   EXPECT_FALSE(copyright.empty());
   EXPECT_LE(copyright.size(), 79u) << "LegalCopyright must fit 80 bytes with its terminator";
   for (wchar_t unit : copyright) {
-    EXPECT_TRUE(unit >= 0x20 && unit < 0x7F) << "LegalCopyright is not printable ASCII: U+"
-                                             << std::hex << static_cast<unsigned>(unit);
+    EXPECT_TRUE(unit >= 0x20 && unit < 0x7F)
+        << "LegalCopyright is not printable ASCII: U+" << std::hex << static_cast<unsigned>(unit);
   }
   const std::map<std::wstring, std::wstring> expected = {
       {L"FileDescription", kFileDescription},

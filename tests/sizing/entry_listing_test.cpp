@@ -67,9 +67,8 @@ TEST_F(EntryListingTest, SkipsOnlyDotAndDotDotAndListsHiddenAndSystemItems) {
   ASSERT_TRUE(folder_.MakeFile(L"hidden.bin", 3));
   ASSERT_TRUE(folder_.AddAttributes(L"hidden.bin", FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(folder_.MakeFile(L"system.bin", 4));
-  ASSERT_TRUE(folder_.AddAttributes(L"system.bin",
-                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN |
-                                        FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(folder_.AddAttributes(
+      L"system.bin", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(folder_.MakeFolder(L"HiddenFolder"));
   ASSERT_TRUE(folder_.AddAttributes(L"HiddenFolder", FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(folder_.Enter());
@@ -136,7 +135,9 @@ TEST_F(EntryListingTest, TargetsAreTheSelectedPathsExactlyAsListed) {
        {path + L"report.txt", path + L"Docs"},
        false,
        {L"REPORT.TXT", L"DOCS\\"}},
-      {"letter case differs", {path + L"REPORT.TXT", path + L"docs", path + L"other.txt"}, false,
+      {"letter case differs",
+       {path + L"REPORT.TXT", path + L"docs", path + L"other.txt"},
+       false,
        {}},
       {"as displayed, with the folder mark", {path + L"DOCS\\", path + L"Music\\"}, false, {}},
       {"name alone, or another folder's path",
@@ -147,9 +148,10 @@ TEST_F(EntryListingTest, TargetsAreTheSelectedPathsExactlyAsListed) {
        {path + L"Music", path + L"Music", path + L"missing.txt"},
        false,
        {L"MUSIC\\"}},
-      {"whole folder", {}, true, {L"REPORT.TXT", L"OTHER.TXT", L"DOCS\\", L"MUSIC\\",
-                                  L"PHOTOS\\"}},
-      {"whole folder ignores the selection", {path + L"Docs"}, true,
+      {"whole folder", {}, true, {L"REPORT.TXT", L"OTHER.TXT", L"DOCS\\", L"MUSIC\\", L"PHOTOS\\"}},
+      {"whole folder ignores the selection",
+       {path + L"Docs"},
+       true,
        {L"REPORT.TXT", L"OTHER.TXT", L"DOCS\\", L"MUSIC\\", L"PHOTOS\\"}},
   };
   for (const auto& c : cases) {
@@ -175,8 +177,8 @@ TEST_F(EntryListingTest, JapaneseNamesAreListedAndTargeted) {
   ASSERT_TRUE(folder_.MakeFile(L"ｆｕｌｌ－ｗｉｄｔｈ.txt", 8));
   ASSERT_TRUE(folder_.Enter());
 
-  const EntryTable table = ListFolderEntries(
-      folder_.Path(), {folder_.FullPath(L"写真フォルダ")}, false, kUpperCaseMarked);
+  const EntryTable table = ListFolderEntries(folder_.Path(), {folder_.FullPath(L"写真フォルダ")},
+                                             false, kUpperCaseMarked);
   ASSERT_EQ(table.size(), 3u);
   const FolderEntry* photos = Entry(table, L"写真フォルダ\\");
   ASSERT_NE(photos, nullptr);

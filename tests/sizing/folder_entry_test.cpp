@@ -104,8 +104,8 @@ TEST(FolderEntry, LookupNeedsTheSameLengthAndTheSameCodeUnits) {
   table[2].displayName = L"日本語";
   EXPECT_EQ(FindEntryByDisplayName(table, L"Docs\\"), &table[0]);
   EXPECT_EQ(FindEntryByDisplayName(table, L"日本語"), &table[2]);
-  for (const wchar_t* text : {L"Docs", L"docs\\", L"report.tx", L"report.txt ", L"REPORT.TXT",
-                              L"", L"日本"}) {
+  for (const wchar_t* text :
+       {L"Docs", L"docs\\", L"report.tx", L"report.txt ", L"REPORT.TXT", L"", L"日本"}) {
     SCOPED_TRACE(testing::Message() << "length " << std::wstring(text).size());
     EXPECT_EQ(FindEntryByDisplayName(table, text), nullptr);
   }

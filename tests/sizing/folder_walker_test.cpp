@@ -17,17 +17,17 @@
 #include "sizing/folder_walker.h"
 #include "sizing/progress.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/unix_side.h"
 #include "tests/support/unexpected_windows.h"
+#include "tests/support/unix_side.h"
 
 namespace {
 
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
-RunProgress* g_progress = nullptr;          // the walk's progress
-int g_polls = 0;                           // polls that read the tick
-std::vector<std::wstring> g_pollFolders;   // the folder being listed at each of them
-std::function<DWORD()> g_onPoll;           // the tick to give; 1 (no dialog) when unset
+RunProgress* g_progress = nullptr;        // the walk's progress
+int g_polls = 0;                          // polls that read the tick
+std::vector<std::wstring> g_pollFolders;  // the folder being listed at each of them
+std::function<DWORD()> g_onPoll;          // the tick to give; 1 (no dialog) when unset
 
 DWORD WINAPI RecordingTick() {
   ++g_polls;
@@ -218,8 +218,9 @@ TEST_F(FolderWalkerTest, WalksBreadthFirstWithoutMovingTheCurrentDirectory) {
   EXPECT_EQ(listed[0], start);
   std::vector<std::wstring> sorted = listed;
   std::sort(sorted.begin(), sorted.end());
-  const std::vector<std::wstring> all = {start, start + L"\\a", start + L"\\a\\a1",
-                                         start + L"\\a\\a2", start + L"\\b", start + L"\\b\\b1"};
+  const std::vector<std::wstring> all = {
+      start,          start + L"\\a",    start + L"\\a\\a1", start + L"\\a\\a2",
+      start + L"\\b", start + L"\\b\\b1"};
   EXPECT_EQ(sorted, all);
 
   auto depth = [&](const std::wstring& path) {
@@ -278,11 +279,9 @@ TEST_F(FolderWalkerTest, AnEmptyStartPathFailsWithoutPollingOrMoving) {
 // A sum that reaches the all-ones value ends the walk after that item's
 // poll: no later item is counted and no queued folder is listed.
 TEST_F(FolderWalkerTest, ASaturatedSumEndsTheWalk) {
-  ASSERT_TRUE(MakeTree(L"start", {{L"a", 20, 0},
-                                  {L"b", 20, 0},
-                                  {L"c", 20, 0},
-                                  {L"z", kFolder, 0},
-                                  {L"z\\f", 1, 0}}));
+  ASSERT_TRUE(
+      MakeTree(L"start",
+               {{L"a", 20, 0}, {L"b", 20, 0}, {L"c", 20, 0}, {L"z", kFolder, 0}, {L"z\\f", 1, 0}}));
   FolderEntry entry;
   entry.size = kSizeUnknown - 30;  // room for one file of 20 bytes, not two
   EXPECT_FALSE(ComputeFolderSize(folder_.FullPath(L"start"), entry, *progress_));
@@ -506,8 +505,8 @@ TEST_F(FolderWalkerTest, WithoutFileIdsEveryFolderIsListed) {
 // the walk reaches them all.
 TEST_F(FolderWalkerTest, NamesWithTrailingDotsAndLongPathsAreWalked) {
   std::wstring deep = L"start\\deep";
-  std::vector<Item> items = {{L"name", kFolder, 0},     {L"name\\one.bin", 1, 0},
-                             {L"name.", kFolder, 0},    {L"name.\\two.bin", 2, 0},
+  std::vector<Item> items = {{L"name", kFolder, 0},       {L"name\\one.bin", 1, 0},
+                             {L"name.", kFolder, 0},      {L"name.\\two.bin", 2, 0},
                              {L"name.\\x. ", kFolder, 0}, {L"name.\\x. \\four.bin", 4, 0},
                              {L"deep", kFolder, 0}};
   std::vector<std::wstring> parts;

@@ -17,24 +17,24 @@ TEST(LiteralPath, KeepsNamesAndNormalisesOnlySeparatorsAndDots) {
     const wchar_t* literal;
   } cases[] = {
       {L"C:\\a\\b", L"\\\\?\\C:\\a\\b"},
-      {L"C:\\a\\b\\", L"\\\\?\\C:\\a\\b"},            // a folder path's final backslash
-      {L"C:\\a\\b\\\\", L"\\\\?\\C:\\a\\b"},          // a marked folder's name after it
+      {L"C:\\a\\b\\", L"\\\\?\\C:\\a\\b"},    // a folder path's final backslash
+      {L"C:\\a\\b\\\\", L"\\\\?\\C:\\a\\b"},  // a marked folder's name after it
       {L"C:\\a\\\\b", L"\\\\?\\C:\\a\\b"},
-      {L"C:\\a/b/", L"\\\\?\\C:\\a\\b"},               // a host path ending in a slash
+      {L"C:\\a/b/", L"\\\\?\\C:\\a\\b"},  // a host path ending in a slash
       {L"C:\\a\\.\\b\\..\\c", L"\\\\?\\C:\\a\\c"},
-      {L"c:\\data. \\x.", L"\\\\?\\c:\\data. \\x."},   // trailing dots and spaces stay
-      {L"C:\\...", L"\\\\?\\C:\\..."},                 // three dots are a name
-      {L"C:\\", L"\\\\?\\C:\\"},                       // a root keeps its backslash
+      {L"c:\\data. \\x.", L"\\\\?\\c:\\data. \\x."},  // trailing dots and spaces stay
+      {L"C:\\...", L"\\\\?\\C:\\..."},                // three dots are a name
+      {L"C:\\", L"\\\\?\\C:\\"},                      // a root keeps its backslash
       {L"C:\\..\\..", L"\\\\?\\C:\\"},
       {L"\\\\server\\share\\a\\", L"\\\\?\\UNC\\server\\share\\a"},
       {L"\\\\server\\share", L"\\\\?\\UNC\\server\\share"},
       {L"//server/share/a", L"\\\\?\\UNC\\server\\share\\a"},
-      {L"\\\\server", L""},                            // no share
-      {L"\\\\?\\C:\\x.\\", L"\\\\?\\C:\\x."},          // literal already: as it stands
+      {L"\\\\server", L""},                    // no share
+      {L"\\\\?\\C:\\x.\\", L"\\\\?\\C:\\x."},  // literal already: as it stands
       {L"\\\\?\\C:\\a\\.\\b", L"\\\\?\\C:\\a\\.\\b"},
       {L"\\\\?\\C:\\", L"\\\\?\\C:\\"},
       {L"\\\\?\\UNC\\server\\share\\", L"\\\\?\\UNC\\server\\share"},
-      {L"\\\\.\\C:\\x", L""},                          // a device path
+      {L"\\\\.\\C:\\x", L""},  // a device path
       {L"", L""},
   };
   for (const auto& c : cases) {

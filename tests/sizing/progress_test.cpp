@@ -249,8 +249,8 @@ TEST_F(ProgressTest, TheDialogAsCreatedIsOwnedByTheDisabledOwner) {
   // Shown, it is visible; the platform adds the sibling clipping of popups
   // with a caption, the 3-D look of every dialog and the extended styles of
   // a modal frame and a control parent.
-  EXPECT_EQ(style & ~(WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK), templateStyle) << std::hex
-                                                                              << style;
+  EXPECT_EQ(style & ~(WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK), templateStyle)
+      << std::hex << style;
   EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_EXSTYLE) &
                 ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT),
             0);
@@ -504,9 +504,8 @@ TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButton) {
 // folder leave the control alone; one of 260 characters or more is shortened
 // in the middle all the same.
 TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
-  const std::wstring deepPath =
-      L"C:\\first-level-folder-with-a-long-name\\second-level-folder\\"
-      L"third-level-folder-with-a-long-name\\last-folder";
+  const std::wstring deepPath = L"C:\\first-level-folder-with-a-long-name\\second-level-folder\\"
+                                L"third-level-folder-with-a-long-name\\last-folder";
   std::wstring tooLong = L"\\\\server\\share";
   while (tooLong.size() < 300) tooLong += L"\\beyond-two-hundred-and-sixty";
   tooLong += L"\\the-end.";
@@ -719,8 +718,7 @@ TEST_F(ProgressWaitTest, WithTheDialogAMessageWakesTheWaitAndACancelEndsIt) {
   StartHelper();
   EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kShown);
   ASSERT_EQ(helper_.posted.size(), 8u);
-  EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)),
-            L"C:\\windows\\system32");
+  EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"C:\\windows\\system32");
   EXPECT_FALSE(MarkerWaiting());
   EXPECT_GE(g_tickReads, 400 / 25 / 2) << "the wait did not wake every 25 ms";
   // Each marker's delay from its post to its dispatch; most well under the

@@ -59,6 +59,7 @@ struct Tree {
 // target too, and is reached through links from two other targets: each
 // target counts it.
 const std::vector<Tree>& Trees() {
+  // clang-format off
   static const std::vector<Tree> trees = {
       {"outside", {{L"nine.bin", 9}}, {}, {9, 1, 0}},
       {"sizes above 32 bits",
@@ -95,6 +96,7 @@ const std::vector<Tree>& Trees() {
        {},
        {7, 3, 3}},
   };
+  // clang-format on
   return trees;
 }
 
@@ -240,8 +242,9 @@ TEST_P(SizePassTest, TargetsThatCannotBeSummed) {
   ASSERT_TRUE(Make(L"ok", {{L"a", 20}, {L"sub", kFolder}, {L"sub\\b", 22}}));
   ASSERT_TRUE(Make(L"full", {{L"a", 20}, {L"b", 20}, {L"c", 20}, {L"z", kFolder}, {L"z\\f", 1}}));
   ASSERT_TRUE(folder_.MakeFile(L"file.bin", 9));
-  const std::vector<std::wstring> paths = {Literal(L"ok"), L"", Literal(L"missing"),
-                                           Literal(L"file.bin"), Literal(L"full"), Literal(L"ok")};
+  const std::vector<std::wstring> paths = {Literal(L"ok"),      L"",
+                                           Literal(L"missing"), Literal(L"file.bin"),
+                                           Literal(L"full"),    Literal(L"ok")};
   std::vector<FolderEntry> entries(paths.size());
   for (FolderEntry& entry : entries) {
     entry.size = 7;
@@ -263,8 +266,14 @@ TEST_P(SizePassTest, TargetsThatCannotBeSummed) {
 
 // On a file system without file IDs every folder item is listed.
 TEST_P(SizePassTest, WithoutFileIdsEveryFolderIsListed) {
-  ASSERT_TRUE(Make(L"start", {{L"f", 1}, {L"a", kFolder}, {L"a\\f", 2}, {L"a\\a1", kFolder},
-                              {L"a\\a1\\f", 4}, {L"b", kFolder}, {L"b\\f", 8}, {L"c", kFolder},
+  ASSERT_TRUE(Make(L"start", {{L"f", 1},
+                              {L"a", kFolder},
+                              {L"a\\f", 2},
+                              {L"a\\a1", kFolder},
+                              {L"a\\a1\\f", 4},
+                              {L"b", kFolder},
+                              {L"b\\f", 8},
+                              {L"c", kFolder},
                               {L"c\\f", 16}}));
   for (FileIdFilter filter : {+[](std::uint64_t) { return std::uint64_t{0}; },
                               +[](std::uint64_t) { return ~std::uint64_t{0}; }}) {
@@ -328,7 +337,8 @@ RunProgress* g_progress = nullptr;
 DWORD WINAPI CancelWhenHeld() {
   static DWORD tick = 0;
   const HWND dialog = g_progress->Dialog();
-  if (dialog && !g_cancelledDialog.load() && WaitForSingleObject(g_heldEntered, 0) == WAIT_OBJECT_0) {
+  if (dialog && !g_cancelledDialog.load() &&
+      WaitForSingleObject(g_heldEntered, 0) == WAIT_OBJECT_0) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     g_cancelledDialog = dialog;
   }

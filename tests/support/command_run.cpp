@@ -27,8 +27,7 @@ std::vector<HostRegistryValue> DefaultHostSettings(HostGeneration generation) {
   return values;
 }
 
-CommandRun::CommandRun(HostGeneration generation,
-                       const std::vector<HostRegistryValue>& settings)
+CommandRun::CommandRun(HostGeneration generation, const std::vector<HostRegistryValue>& settings)
     : windows(generation), registry(generation) {
   // A generation without a key (a window of no host) has no settings to write.
   settingsWritten_ = !registry.KeyPath() || (registry.Write(DefaultHostSettings(generation)) &&

@@ -59,10 +59,8 @@ LRESULT CALLBACK ListMessageLog::Procedure(HWND window, UINT message, WPARAM wPa
     case LVM_SETITEMA:
     case LVM_SETITEMTEXTA:
     case LVM_SORTITEMS:
-    case LVM_SORTITEMSEX:
-      break;
-    default:
-      keep = false;
+    case LVM_SORTITEMSEX: break;
+    default: keep = false;
   }
   if (keep && log) {
     log->messages_.push_back(logged);
@@ -99,8 +97,7 @@ std::string Describe(const ListMessage& message) {
     case LVM_SETITEMTEXTW:
       return text + "(" + std::to_string(message.item) + ", " + std::to_string(message.subItem) +
              ", \"" + ToUtf8(message.text) + "\")";
-    default:
-      return text;
+    default: return text;
   }
 }
 

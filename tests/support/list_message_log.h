@@ -11,10 +11,10 @@
 #include <vector>
 
 struct ListMessage {
-  UINT message = 0;      // LVM_FINDITEMW, LVM_SETITEMW, LVM_SORTITEMS, ...
-  int item = -1;         // LVM_SETITEMW: iItem; LVM_FINDITEMW: the start
-  int subItem = -1;      // LVM_SETITEMW: iSubItem
-  std::wstring text;     // LVM_SETITEMW: the text; LVM_FINDITEMW: the name sought
+  UINT message = 0;   // LVM_FINDITEMW, LVM_SETITEMW, LVM_SORTITEMS, ...
+  int item = -1;      // LVM_SETITEMW: iItem; LVM_FINDITEMW: the start
+  int subItem = -1;   // LVM_SETITEMW: iSubItem
+  std::wstring text;  // LVM_SETITEMW: the text; LVM_FINDITEMW: the name sought
 
   bool operator==(const ListMessage& other) const {
     return message == other.message && item == other.item && subItem == other.subItem &&

@@ -22,8 +22,8 @@ size_t DisplayWidth(const std::string& utf8) {
 ::testing::AssertionResult SequenceMismatch(const std::vector<std::string>& expected,
                                             const std::vector<std::string>& seen,
                                             const std::vector<bool>& differs) {
-  const size_t first = static_cast<size_t>(
-      std::find(differs.begin(), differs.end(), true) - differs.begin());
+  const size_t first =
+      static_cast<size_t>(std::find(differs.begin(), differs.end(), true) - differs.begin());
   size_t width = 0;
   for (const std::string& line : expected) width = std::max(width, DisplayWidth(line));
   std::ostringstream report;
@@ -31,8 +31,11 @@ size_t DisplayWidth(const std::string& utf8) {
   for (size_t i = 0; i < differs.size(); ++i) {
     const std::string left = i < expected.size() ? expected[i] : "(none)";
     const std::string right = i < seen.size() ? seen[i] : "(none)";
-    report << (differs[i] ? ">" : " ") << " " << (i < 10 ? "  " : i < 100 ? " " : "") << i
-           << "  " << left << std::string(width + 1 - std::min(width, DisplayWidth(left)), ' ')
+    report << (differs[i] ? ">" : " ") << " "
+           << (i < 10    ? "  "
+               : i < 100 ? " "
+                         : "")
+           << i << "  " << left << std::string(width + 1 - std::min(width, DisplayWidth(left)), ' ')
            << "| " << right << "\n";
   }
   return ::testing::AssertionFailure() << report.str();

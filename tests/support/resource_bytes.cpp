@@ -193,8 +193,8 @@ struct VersionNode {
   std::vector<VersionNode> children;
 };
 
-bool ReadVersionNode(const std::vector<BYTE>& bytes, size_t begin, size_t limit,
-                     VersionNode& node, size_t& end) {
+bool ReadVersionNode(const std::vector<BYTE>& bytes, size_t begin, size_t limit, VersionNode& node,
+                     size_t& end) {
   Cursor cursor(bytes, begin, limit);
   const WORD length = cursor.Read<WORD>();
   const WORD valueLength = cursor.Read<WORD>();

@@ -18,8 +18,8 @@ constexpr std::uint64_t kLargestWrittenFile = 1 << 20;
 
 bool Fail(const char* what, const std::wstring& path) {
   const DWORD error = GetLastError();
-  ADD_FAILURE() << "TempFolder: " << what << " failed for \"" << ToUtf8(path)
-                << "\" (error " << error << ")";
+  ADD_FAILURE() << "TempFolder: " << what << " failed for \"" << ToUtf8(path) << "\" (error "
+                << error << ")";
   return false;
 }
 
@@ -70,8 +70,8 @@ TempFolder::TempFolder() : previousDirectory_(CurrentDirectoryPath()) {
     Fail("GetTempPathW", L"");
     return;
   }
-  const std::wstring base = std::wstring(temp, length) + L"vardel-test-" +
-                            std::to_wstring(GetCurrentProcessId()) + L"-";
+  const std::wstring base =
+      std::wstring(temp, length) + L"vardel-test-" + std::to_wstring(GetCurrentProcessId()) + L"-";
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::wstring candidate = base + std::to_wstring(++counter);
@@ -101,18 +101,17 @@ bool TempFolder::MakeFolder(const std::wstring& relative) {
 
 bool TempFolder::MakeFile(const std::wstring& relative, std::uint64_t bytes) {
   const std::wstring path = FullPath(relative);
-  const FileHandle file = OwnFile(CreateFileW(Verbatim(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                              0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                              nullptr));
+  const FileHandle file =
+      OwnFile(CreateFileW(Verbatim(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return Fail("CreateFileW", path);
   if (bytes <= kLargestWrittenFile) {
     std::vector<unsigned char> content(static_cast<size_t>(bytes));
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<unsigned char>(i);
     DWORD written = 0;
-    if (!content.empty() &&
-        (!WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
-                    nullptr) ||
-         written != content.size())) {
+    if (!content.empty() && (!WriteFile(file.get(), content.data(),
+                                        static_cast<DWORD>(content.size()), &written, nullptr) ||
+                             written != content.size())) {
       return Fail("WriteFile", path);
     }
     return true;

@@ -55,7 +55,7 @@ class TempFolder {
   bool Remove(const std::wstring& relative);
 
  private:
-  std::wstring path_;              // ends in a backslash; empty when not made
+  std::wstring path_;               // ends in a backslash; empty when not made
   std::wstring previousDirectory_;  // current directory when the folder was made
 };
 

@@ -2,9 +2,8 @@
 
 std::string UnixPath(const std::wstring& path) {
   using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unixName = reinterpret_cast<UnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "wine_get_unix_file_name")));
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   char* name = unixName ? unixName(path.c_str()) : nullptr;
   if (!name) return std::string();
   std::string result = name;
@@ -37,8 +36,8 @@ bool RunUnixShell(const std::string& command) {
   const std::string markPath = UnixPath(mark);
   if (markPath.empty()) return false;
   const std::string partial = ShellQuoted(markPath + ".part");
-  const std::string script = "(" + command + "); echo $? >" + partial + " && mv " + partial +
-                             " " + ShellQuoted(markPath);
+  const std::string script =
+      "(" + command + "); echo $? >" + partial + " && mv " + partial + " " + ShellQuoted(markPath);
   // Wine splits the command line by the platform's rules, which know double
   // quotes only: the script is one argument between them.
   std::string line = "/bin/sh -c \"";

@@ -45,8 +45,8 @@ bool RunStandin(const std::vector<std::wstring>& arguments, StandinRun* run) {
   startup.hStdOutput = writeEnd;
   startup.hStdError = writeEnd;
   PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);
@@ -114,8 +114,8 @@ struct StandinCase {
   const char* name;
   std::vector<std::wstring> options;  // before the folder
   DWORD exitCode;
-  std::vector<Row> rows;               // the list after the run, in list order
-  std::vector<std::wstring> printed;   // lines that must be printed as well
+  std::vector<Row> rows;              // the list after the run, in list order
+  std::vector<std::wstring> printed;  // lines that must be printed as well
 };
 
 // Alpha\ holds 1536 + 300 bytes in 2 files and 1 folder, beta\ 5000 bytes in

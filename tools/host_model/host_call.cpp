@@ -17,6 +17,7 @@ bool HostCall::Set(HWND host, HWND wholeFolder, HWND list, const std::string& fo
 }
 
 HostCallRecord HostCall::Record() const {
-  return HostCallRecord{host_, wholeFolder_, list_, slots_.empty() ? nullptr : slots_.data(),
+  return HostCallRecord{host_,          wholeFolder_,
+                        list_,          slots_.empty() ? nullptr : slots_.data(),
                         selectedCount_, folderPath_.c_str()};
 }

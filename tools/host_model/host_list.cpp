@@ -36,8 +36,7 @@ void SetListCellText(HWND list, int row, int column, const std::wstring& text) {
   LVITEMW cell{};
   cell.iSubItem = column;
   cell.pszText = const_cast<wchar_t*>(text.c_str());
-  ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
-                 reinterpret_cast<LPARAM>(&cell));
+  ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
 }
 
 std::wstring ListCellText(HWND list, int row, int column) {

@@ -71,7 +71,8 @@ const char* HostSettingsKeyPath(HostGeneration generation) {
 }
 
 HostRegistryValue DwordValue(const char* name, DWORD value) {
-  return {name, REG_DWORD,
+  return {name,
+          REG_DWORD,
           {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
            static_cast<BYTE>(value >> 24)}};
 }

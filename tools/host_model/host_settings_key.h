@@ -65,7 +65,6 @@ class HostSettingsKey {
   bool RemoveKey();
 
  private:
-
   HostGeneration generation_;
   const char* keyPath_;
   bool valid_ = false;

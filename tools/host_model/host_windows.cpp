@@ -96,23 +96,20 @@ HostWindows::HostWindows(HostGeneration generation, const std::wstring& caption)
                                 40, 660, 320, nullptr, nullptr, ::GetModuleHandleW(nullptr),
                                 nullptr));
   if (!host_) return;
-  wholeFolder_ = MakeChild(L"EDIT", L"",
-                           WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
+  wholeFolder_ = MakeChild(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
                            WS_EX_CLIENTEDGE, host_.get(), kWholeFolderId);
   pane_ = MakeChild(kPlainClass, L"", WS_VISIBLE | WS_CLIPCHILDREN, 0, host_.get(), kPaneId);
   if (pane_) {
-    list_ = MakeChild(WC_LISTVIEWW, L"",
-                      WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
+    list_ = MakeChild(WC_LISTVIEWW, L"", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS,
                       WS_EX_CLIENTEDGE, pane_, kListId);
   }
   // Generation 2 is told by a window below its main window with this caption.
-  const bool marked = generation != 2 ||
-                      MakeChild(L"STATIC", kGeneration2HostCaption, 0, 0, host_.get(), 0);
+  const bool marked =
+      generation != 2 || MakeChild(L"STATIC", kGeneration2HostCaption, 0, 0, host_.get(), 0);
   valid_ = wholeFolder_ && pane_ && list_ && marked;
   if (!valid_) return;
 
-  ::SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
-                 LVS_EX_FULLROWSELECT);
+  ::SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   // The path line in the list's font, not the larger system font.
   ::SendMessageW(wholeFolder_, WM_SETFONT,
                  static_cast<WPARAM>(::SendMessageW(list_, WM_GETFONT, 0, 0)), FALSE);

@@ -52,8 +52,7 @@ std::wstring HostFileSizeText(std::uint64_t size, const StandinOptions& options)
     ++steps;
   } while (!(options.kbOnly && steps == 1) && whole > base && steps < 6);
   wchar_t text[64];
-  std::swprintf(text, 64, options.twoDecimals ? L"%.2f%ls" : L"%.0f%ls", scaled,
-                kSuffixes[steps]);
+  std::swprintf(text, 64, options.twoDecimals ? L"%.2f%ls" : L"%.0f%ls", scaled, kSuffixes[steps]);
   return text;
 }
 

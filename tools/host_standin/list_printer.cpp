@@ -31,8 +31,7 @@ std::wstring FormatHostList(const std::vector<PrintedRow>& rows, const ListColum
     sizeWidth = std::max(sizeWidth, DisplayWidth(row.sizeCell));
   }
   const bool hasCount = columns.countColumn >= 0;
-  auto line = [&](const std::wstring& label, const std::wstring& size,
-                  const std::wstring& count) {
+  auto line = [&](const std::wstring& label, const std::wstring& size, const std::wstring& count) {
     std::wstring text = PadTo(label, labelWidth) + L"  ";
     // Sizes line up on the right, as in the host's size column.
     text += std::wstring(static_cast<size_t>(sizeWidth - DisplayWidth(size)), L' ') + size;

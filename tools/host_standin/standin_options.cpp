@@ -107,10 +107,20 @@ bool ApplyValue(const std::wstring& name, const std::wstring& value, StandinOpti
 }
 
 bool TakesValue(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {
-      L"--generation", L"--view", L"--columns", L"--size-unit", L"--decimals",
-      L"--case", L"--sort", L"--order", L"--select", L"--cancel-after", L"--screenshot",
-      L"--dialog-screenshot", L"--dialog-screenshot-after", L"--dll"};
+  static const wchar_t* const kNames[] = {L"--generation",
+                                          L"--view",
+                                          L"--columns",
+                                          L"--size-unit",
+                                          L"--decimals",
+                                          L"--case",
+                                          L"--sort",
+                                          L"--order",
+                                          L"--select",
+                                          L"--cancel-after",
+                                          L"--screenshot",
+                                          L"--dialog-screenshot",
+                                          L"--dialog-screenshot-after",
+                                          L"--dll"};
   for (const wchar_t* known : kNames) {
     if (name == known) return true;
   }

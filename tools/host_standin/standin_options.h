@@ -14,23 +14,23 @@ inline constexpr int kColumnCodeItems = 6;
 
 struct StandinOptions {
   HostGeneration generation = kGeneration5;
-  int view = -1;                  // ViewMode to store; -1: the view the generation needs
+  int view = -1;  // ViewMode to store; -1: the view the generation needs
   std::vector<int> columnCodes = {kColumnCodeSize, kColumnCodeCount};  // list columns 1, 2, ...
-  int sizeUnit = 1024;            // 0: plain bytes; 1024 or 1000: scaled, with a unit
-  bool kbOnly = false;            // scale to KB at most
-  bool twoDecimals = true;        // scaled sizes with two decimals
-  bool folderMark = false;        // folder names end in a backslash
-  int letterCase = 0;             // FileListUpLow: 0 as on disk, 1 upper case, 2 lower case
-  bool sortBySize = true;         // SortType 2; otherwise the host sorts by name (0)
-  bool descending = true;         // SortOrder 1; ascending is 0
-  bool foldersFirst = true;       // PriorityFolder
+  int sizeUnit = 1024;                  // 0: plain bytes; 1024 or 1000: scaled, with a unit
+  bool kbOnly = false;                  // scale to KB at most
+  bool twoDecimals = true;              // scaled sizes with two decimals
+  bool folderMark = false;              // folder names end in a backslash
+  int letterCase = 0;                   // FileListUpLow: 0 as on disk, 1 upper case, 2 lower case
+  bool sortBySize = true;               // SortType 2; otherwise the host sorts by name (0)
+  bool descending = true;               // SortOrder 1; ascending is 0
+  bool foldersFirst = true;             // PriorityFolder
   std::vector<std::wstring> selection;  // names to select; empty: the whole folder
-  int cancelAfterMs = -1;         // press the dialog's cancel button this long into the run
-  std::wstring screenshot;        // PNG of the host window after the run
-  std::wstring dialogScreenshot;  // PNG of the progress dialog during the run
+  int cancelAfterMs = -1;               // press the dialog's cancel button this long into the run
+  std::wstring screenshot;              // PNG of the host window after the run
+  std::wstring dialogScreenshot;        // PNG of the progress dialog during the run
   int dialogScreenshotAfterMs = 1500;
-  std::wstring dllPath;           // empty: Vardel.dll beside the program
-  std::wstring folder;            // the folder the host's list shows
+  std::wstring dllPath;  // empty: Vardel.dll beside the program
+  std::wstring folder;   // the folder the host's list shows
   bool help = false;
 };
 

@@ -199,8 +199,7 @@ int RunStandin(const StandinOptions& given) {
   }
   PrintOut(L"\nDoProcess returned " + std::to_wstring(result) + L"\n");
 
-  if (!options.screenshot.empty() &&
-      !SaveWindowPng(windows.Host(), options.screenshot, &error)) {
+  if (!options.screenshot.empty() && !SaveWindowPng(windows.Host(), options.screenshot, &error)) {
     PrintError(L"host_standin: " + error + L"\n");
   }
   return result == 1 ? kExitRan : kExitRefused;

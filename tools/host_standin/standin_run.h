@@ -5,9 +5,9 @@
 #include "tools/host_standin/standin_options.h"
 
 // Exit statuses of the stand-in.
-inline constexpr int kExitRan = 0;        // DoProcess returned 1
-inline constexpr int kExitRefused = 1;    // DoProcess returned 0
-inline constexpr int kExitNoRun = 2;      // the run could not be set up
+inline constexpr int kExitRan = 0;      // DoProcess returned 1
+inline constexpr int kExitRefused = 1;  // DoProcess returned 0
+inline constexpr int kExitNoRun = 2;    // the run could not be set up
 
 // Stores the settings, shows the folder in the host's windows, sets the
 // focus or the selection, loads the plug-in, prints what GetFunctionInfo

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "present/size_sort.h"
-#include "tools/per_call_sort/size_compare_per_call.h"
 #include "tools/host_model/report_list.h"
+#include "tools/per_call_sort/size_compare_per_call.h"
 
 namespace {
 
@@ -71,7 +71,9 @@ std::vector<ListRow> HostOrder(const Folder& folder) {
   std::vector<ListRow> folders, files, added;
   for (std::size_t row = 0; row < folder.rows.size(); ++row) {
     const int entry = folder.entryOfRow[row];
-    (entry < 0 ? added : folder.entries[entry].isFolder ? folders : files)
+    (entry < 0                        ? added
+     : folder.entries[entry].isFolder ? folders
+                                      : files)
         .push_back(folder.rows[row]);
   }
   std::stable_sort(files.begin(), files.end(), [&](const ListRow& a, const ListRow& b) {
@@ -109,8 +111,8 @@ struct Sample {
 Sample Summarize(std::vector<double> seconds) {
   std::sort(seconds.begin(), seconds.end());
   const std::size_t middle = seconds.size() / 2;
-  const double median = seconds.size() % 2 ? seconds[middle]
-                                           : (seconds[middle - 1] + seconds[middle]) / 2;
+  const double median =
+      seconds.size() % 2 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
   return {median, seconds.front()};
 }
 
@@ -137,9 +139,7 @@ Sample TimeSort(ReportList& list, const Folder& folder, const std::vector<ListRo
     SortContext perCall{list.List(), folder.entries, 1, 0, {}};
     const double start = Now();
     switch (comparator) {
-      case Comparator::kBySize:
-        SortListBySize(list.List(), folder.entries, true, false);
-        break;
+      case Comparator::kBySize: SortListBySize(list.List(), folder.entries, true, false); break;
       case Comparator::kPerCall:
         SendMessageA(list.List(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&perCall),
                      reinterpret_cast<LPARAM>(&CompareBySizePerCall));
@@ -217,7 +217,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf("sort by size through a real list view, ascending; ms, median of %d runs "
-              "(fastest run)\n", runs);
+              "(fastest run)\n",
+              runs);
   std::printf("%-11s %6s %17s %17s %17s %17s\n", "start", "rows", "whole sort", "reading rows",
               "list alone", "per-call");
   const char* const startNames[2] = {"host order", "name order"};
@@ -228,8 +229,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) {
       const Folder folder = MakeFolder(rowCounts[i]);
       const std::vector<ListRow> rows = start == 0 ? HostOrder(folder) : folder.rows;
-      const int perCallRuns = rowCounts[i] == 1000 ? std::min(runs, 3)
-                              : rowCounts[i] == 5000 ? 1 : 0;
+      const int perCallRuns = rowCounts[i] == 1000   ? std::min(runs, 3)
+                              : rowCounts[i] == 5000 ? 1
+                                                     : 0;
       bool sameOrder = true;
       const Timing& t = timings[start][i] =
           TimeFolder(list, folder, rows, runs, perCallRuns, sameOrder);

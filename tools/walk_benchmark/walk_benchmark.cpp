@@ -173,8 +173,8 @@ PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelA
   FolderEntry entry;
   std::vector<SizeTarget> targets = {{ToLiteralPath(start), &entry}};
   CancelClick click{cancelAfter, 0};
-  HANDLE clicker = cancelAfter > 0 ? CreateThread(nullptr, 0, ClickCancel, &click, 0, nullptr)
-                                   : nullptr;
+  HANDLE clicker =
+      cancelAfter > 0 ? CreateThread(nullptr, 0, ClickCancel, &click, 0, nullptr) : nullptr;
   progress.Poll();
   ComputeFolderSizes(targets, progress);
   const double end = Now();
@@ -185,12 +185,14 @@ PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelA
   }
   g_passProgress = nullptr;
   SetWalkWorkerCount(0);
-  if (dialog && !progress.Dialog() && cancelAfter == 0) std::fprintf(stderr, "the dialog did not show\n");
+  if (dialog && !progress.Dialog() && cancelAfter == 0)
+    std::fprintf(stderr, "the dialog did not show\n");
   PassRun run;
   run.sums = Sums{entry.size, entry.fileCount, entry.folderCount};
   run.longestGap = g_longestGap;
   if (cancelAfter > 0) {
-    if (progress.State() != ProgressState::kCancelled) std::fprintf(stderr, "the pass was not cancelled\n");
+    if (progress.State() != ProgressState::kCancelled)
+      std::fprintf(stderr, "the pass was not cancelled\n");
     run.cancelToEnd = end - click.at;
   }
   return run;
@@ -232,7 +234,8 @@ int BenchmarkTree(const std::wstring& tree, int runs, int workers) {
   wchar_t cwd[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, cwd);
   Timing bare, walker, shown, pass1, passN, passShown;
-  std::size_t bareSet = 0, walkerSet = 0, shownSet = 0, pass1Set = 0, passNSet = 0, passShownSet = 0;
+  std::size_t bareSet = 0, walkerSet = 0, shownSet = 0, pass1Set = 0, passNSet = 0,
+              passShownSet = 0;
   std::vector<double> gaps, cancels;
   Sums expected;
   for (int run = 0; run < runs; ++run) {
@@ -267,7 +270,8 @@ int BenchmarkTree(const std::wstring& tree, int runs, int workers) {
   std::printf("%ls\n  %u folders, %u files, %llu bytes; %d runs each; N = %d workers\n",
               tree.c_str(), expected.folders, expected.files,
               static_cast<unsigned long long>(expected.size), runs, workers);
-  std::printf("  %-28s %9s %9s %12s %14s\n", "", "median s", "fastest s", "heap peak", "working set");
+  std::printf("  %-28s %9s %9s %12s %14s\n", "", "median s", "fastest s", "heap peak",
+              "working set");
   const auto line = [](const char* name, const Timing& timing, std::size_t set) {
     std::printf("  %-28s %9.3f %9.3f %9zu KB %11zu KB\n", name, timing.Median(), timing.Fastest(),
                 timing.heapPeak / 1024, set / 1024);
