@@ -17,8 +17,12 @@ set(VARDEL_TEST_TIME_SCALE ${vardel_default_time_scale} CACHE STRING
 # vardel_add_timed_test(NAME SECONDS COMMAND [ARG...])
 # Adds the test NAME running COMMAND with the given arguments (a target name
 # as COMMAND runs that program), ended as failed after SECONDS times the scale.
+# The program finds the scale in VARDEL_TEST_TIME_SCALE (tests/support/
+# time_scale.h), for the waits inside it; further variables go in with
+# set_property(TEST ... APPEND PROPERTY ENVIRONMENT ...).
 function(vardel_add_timed_test name seconds)
   add_test(NAME ${name} COMMAND ${ARGN})
   math(EXPR limit "${seconds} * ${VARDEL_TEST_TIME_SCALE}")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit}
+    ENVIRONMENT "VARDEL_TEST_TIME_SCALE=${VARDEL_TEST_TIME_SCALE}")
 endfunction()
