@@ -11,7 +11,10 @@ inline constexpr int kSelectedPathSlotBytes = 260;
 
 // Laid out as the host passes it: in the 32-bit product six 32-bit fields;
 // a 64-bit build takes the same declaration in its natural layout. Whatever
-// follows the six fields belongs to the host.
+// follows the six fields belongs to the host. The record and the strings it
+// points to are the host's and valid only during the call of DoProcess: the
+// plug-in copies what it needs (plugin/plugin_request.h) and keeps no
+// pointer into them.
 struct HostCallRecord {
   HWND hwndHost;               // owner of the plug-in's boxes; tells the host generation
   HWND hwndWholeFolder;        // while it has the focus, every item is a target

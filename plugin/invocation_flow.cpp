@@ -40,12 +40,10 @@ class CurrentFolderRestorer {
   const std::wstring& folderPath_;  // the request's, which outlives this
 };
 
-// Why a folder's sum did not complete, asked of the progress: a cancel, or
-// a failure. Only a kSizeUnknown sum asks, once per text that shows it.
-UnknownSum WhyUnknown(const FolderEntry& entry, RunProgress& progress) {
-  if (entry.size != kSizeUnknown) return UnknownSum::kFailed;  // not shown
-  return progress.Poll() == ProgressState::kCancelled ? UnknownSum::kCancelled
-                                                      : UnknownSum::kFailed;
+// Why a target's sum is kSizeUnknown, where it is: the run was cancelled
+// while the target was in work, or its sum failed.
+UnknownSum WhyUnknown(const SizeTarget& target) {
+  return target.outcome == TargetOutcome::kCancelled ? UnknownSum::kCancelled : UnknownSum::kFailed;
 }
 
 // The host's key could not be opened for so many of its values: one box for
@@ -70,7 +68,7 @@ int Refuse(HWND owner, const wchar_t* message) {
 
 }  // namespace
 
-int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSource) {
+int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& options) {
   if (!record) return 0;
 
   if (!record->folderPath || record->folderPath[0] == '\0') {
@@ -107,7 +105,7 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
 
   // The run's progress, owned by the host's window; its dialog goes with it,
   // before the folder is made current again.
-  RunProgress progress(request.hwndHost, tickSource);
+  RunProgress progress(request.hwndHost, options.tickSource);
   // Size pass: every targeted folder, each walked by its name as listed:
   // the display name may differ in letter case, and where the file system
   // tells letter case apart, that is another folder. Until a worker opens a
@@ -123,15 +121,14 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
   }
   // The clock starts now: the dialog is due 1000 ms after the pass begins.
   progress.Poll();
-  ComputeFolderSizes(targets, progress);
+  ComputeFolderSizes(targets, progress, options.sizing);
   // Cell pass: every targeted folder, however the size pass ended.
   const SizeFormat format = SizeFormatOf(settings);
   const CellColumns columns{settings.SizeColumn, settings.CountColumn};
-  for (const FolderEntry& entry : entries) {
-    if (!IsTargetedFolder(entry)) continue;
-    const std::wstring sizeText = FormatSizeText(entry, format, WhyUnknown(entry, progress));
-    const std::wstring countText =
-        FormatCountText(entry, columns.count != -1, WhyUnknown(entry, progress));
+  for (const SizeTarget& target : targets) {
+    const FolderEntry& entry = *target.entry;
+    const std::wstring sizeText = FormatSizeText(entry, format, WhyUnknown(target));
+    const std::wstring countText = FormatCountText(entry, columns.count != -1, WhyUnknown(target));
     UpdateListCells(request.hwndList, entry.displayName, columns, sizeText, countText);
   }
   if (settings.SortType == 2) {
@@ -142,9 +139,9 @@ int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSo
 }
 
 int RunFolderSizeCommandForHost(const HostCallRecord* record,
-                                ProgressTickSource tickSource) noexcept {
+                                const CommandOptions& options) noexcept {
   try {
-    return RunFolderSizeCommand(record, tickSource);
+    return RunFolderSizeCommand(record, options);
   } catch (...) {
     // The unwinding has closed the dialog and made the folder current.
     return 0;

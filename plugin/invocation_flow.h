@@ -6,20 +6,28 @@
 
 #include "plugin/host_call_record.h"
 #include "sizing/progress.h"
+#include "sizing/size_pass.h"
+
+// How a run goes where the host has no say: the export runs with the
+// defaults; tests and tools choose.
+struct CommandOptions {
+  ProgressTickSource tickSource = nullptr;  // the progress clock; null: GetTickCount
+  SizePassOptions sizing;                   // how the folders are listed
+};
 
 // Runs the command once: returns 1 when it ran to its end (a cancel
 // included), 0 when it was refused (a message box says why) or nothing was
-// targeted. Throws std::bad_alloc when memory runs out. The progress clock
-// reads tickSource (tests only; null: GetTickCount).
+// targeted. Throws std::bad_alloc when memory runs out. The record and the
+// strings it points to are read only during the call, never kept.
 //
 // However it ends, thrown exceptions included, it leaves no progress dialog
 // and the host's window enabled; once the folder has been made current it
 // leaves the folder current, and a refusal before that leaves the current
 // directory as it was.
-int RunFolderSizeCommand(const HostCallRecord* record, ProgressTickSource tickSource = nullptr);
+int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& options = {});
 
 // RunFolderSizeCommand for the host, which is not C++: nothing is thrown.
 // When memory runs out the run ends as any other way out does (no dialog,
 // host enabled, current directory as above) and returns 0.
 int RunFolderSizeCommandForHost(const HostCallRecord* record,
-                                ProgressTickSource tickSource = nullptr) noexcept;
+                                const CommandOptions& options = {}) noexcept;

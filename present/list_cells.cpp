@@ -6,10 +6,6 @@
 
 namespace {
 
-// A row's label as long as a display name can be (255 characters and a folder
-// mark) and more: a longer label comes back cut and so equals no name.
-constexpr int kLabelBufferLength = MAX_PATH;
-
 int FindRowFrom(HWND list, int start, const LVFINDINFOW& find) {
   return static_cast<int>(::SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(start),
                                          reinterpret_cast<LPARAM>(&find)));

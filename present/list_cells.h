@@ -5,6 +5,11 @@
 
 #include <string>
 
+// A row's label is read into this many characters, terminator included: as
+// long as a display name can be (255 characters and a folder mark) and more.
+// A longer label comes back cut to 259 characters and so equals no name.
+inline constexpr int kLabelBufferLength = MAX_PATH;
+
 // The list columns that receive a folder's texts; -1: none.
 struct CellColumns {
   int size = -1;

@@ -6,11 +6,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace {
+#include "present/list_cells.h"
 
-// A list label is read into 260 characters, terminator included: longer
-// labels come back cut to 259 and so match no display name.
-constexpr int kLabelBufferLength = 260;
+namespace {
 
 const FolderEntry* EntryOfRow(const SortContext& context, LPARAM param) noexcept {
   const auto found = context.entryByParam.find(param);

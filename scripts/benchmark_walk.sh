@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets, makes a deep tree (11,111 folders, 100,000 sparse
 # files) and a wide one (20 folders of 5,000 files), and times the folder
-# walker and the size pass (1 worker and N) against the bare platform loop on
+# size pass (no worker, 1 and N) against the bare platform loop on
 # both under wine64 and Xvfb, with the longest pump gap while the dialog
 # shows and the time from a cancel to the end of the pass.
 # Usage: scripts/benchmark_walk.sh [runs] [workers]   (default 5, the processor count)

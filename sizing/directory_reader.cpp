@@ -4,15 +4,12 @@ namespace {
 
 constexpr DWORD kBatchBytes = 64 * 1024;
 
-FileIdFilter IdFilter = nullptr;
-
-std::uint64_t Filtered(std::uint64_t fileId) { return IdFilter ? IdFilter(fileId) : fileId; }
-
 bool IsDotOrDotDot(std::wstring_view name) { return name == L"." || name == L".."; }
 
 }  // namespace
 
-DirectoryReader::DirectoryReader() : buffer_(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]) {}
+DirectoryReader::DirectoryReader(FileIdFilter idFilter)
+    : idFilter_(idFilter), buffer_(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]) {}
 
 bool DirectoryReader::Open(const std::wstring& literalPath) {
   folder_ = OwnFile(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
@@ -63,5 +60,3 @@ bool DirectoryReader::Next(DirectoryItem& item) {
   }
   return false;
 }
-
-void SetFileIdFilter(FileIdFilter filter) { IdFilter = filter; }

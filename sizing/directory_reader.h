@@ -47,11 +47,18 @@ struct DirectoryItem {
   bool IsReparsePoint() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 };
 
+// Replaces every file ID that a reader reports (listed, or of an open folder)
+// by what it returns: the stand-in for a file system without IDs, which the
+// platform here does not have. Null reports the IDs as read.
+using FileIdFilter = std::uint64_t (*)(std::uint64_t fileId);
+
+// A reader belongs to the thread that uses it: one reader per thread, and
+// the items it returns only to that thread.
 class DirectoryReader {
  public:
   // Allocates the 64 KiB buffer, once for every folder the reader lists.
-  // Throws std::bad_alloc when it cannot.
-  DirectoryReader();
+  // Throws std::bad_alloc when it cannot. idFilter: see FileIdFilter.
+  explicit DirectoryReader(FileIdFilter idFilter = nullptr);
   DirectoryReader(const DirectoryReader&) = delete;
   DirectoryReader& operator=(const DirectoryReader&) = delete;
 
@@ -75,16 +82,14 @@ class DirectoryReader {
 
  private:
   bool ReadBatch();
+  std::uint64_t Filtered(std::uint64_t fileId) const {
+    return idFilter_ ? idFilter_(fileId) : fileId;
+  }
 
+  FileIdFilter idFilter_;
   FileHandle folder_;
   std::unique_ptr<LONGLONG[]> buffer_;  // 8-byte aligned, as the records need
   const BYTE* next_ = nullptr;          // the next record of the batch; null: read another
   bool ended_ = true;
   bool failed_ = false;
 };
-
-// Replaces every file ID that a reader reports (listed or of an open folder)
-// by what filter returns; null reports them as read. For tests only: the
-// platform here always has IDs.
-using FileIdFilter = std::uint64_t (*)(std::uint64_t fileId);
-void SetFileIdFilter(FileIdFilter filter);

@@ -18,10 +18,6 @@ std::wstring MakeDisplayName(std::wstring_view fileName, bool isFolder, const Na
 }
 
 void AddFileSize(FolderEntry& entry, std::uint64_t bytes) {
-  if (bytes < kSizeUnknown - entry.size) {
-    entry.size += bytes;
-  } else {
-    entry.size = kSizeUnknown;
-  }
+  AddSaturating(entry.size, bytes);
   ++entry.fileCount;
 }

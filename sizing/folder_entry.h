@@ -36,6 +36,12 @@ struct NameStyle {
 // and a folder gets a trailing backslash when the style marks folders.
 std::wstring MakeDisplayName(std::wstring_view fileName, bool isFolder, const NameStyle& style);
 
+// Adds bytes to size with saturation: a sum that reaches kSizeUnknown (or
+// lands exactly on it) stays there. The one way the plug-in adds sizes.
+inline void AddSaturating(std::uint64_t& size, std::uint64_t bytes) {
+  size = bytes < kSizeUnknown - size ? size + bytes : kSizeUnknown;
+}
+
 // Adds one file of the given size: size grows with saturation to kSizeUnknown
 // (a sum landing exactly on it included), fileCount by one.
 void AddFileSize(FolderEntry& entry, std::uint64_t bytes);

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "common/exclusive_lock.h"
 #include "resources/texts.h"
 #include "sizing/literal_path.h"
 #include "sizing/progress_dialog.h"
@@ -26,48 +27,75 @@ RunProgress::RunProgress(HWND owner, ProgressTickSource tickSource)
 RunProgress::~RunProgress() { CloseDialog(); }
 
 void LatestFolder::Set(std::wstring_view literalPath) {
-  ::AcquireSRWLockExclusive(&lock_);
-  try {
-    folder_.assign(literalPath);
-    changed_ = true;
-  } catch (...) {
-    ::ReleaseSRWLockExclusive(&lock_);
-    throw;
-  }
-  ::ReleaseSRWLockExclusive(&lock_);
+  const ExclusiveLock hold(lock_);
+  folder_.assign(literalPath);
+  changed_ = true;
 }
 
 bool LatestFolder::TakeInto(std::wstring& folder) noexcept {
-  ::AcquireSRWLockExclusive(&lock_);
+  const ExclusiveLock hold(lock_);
   const bool changed = changed_;
   if (changed) folder.swap(folder_);
   changed_ = false;
-  ::ReleaseSRWLockExclusive(&lock_);
   return changed;
 }
 
 ProgressState RunProgress::Poll() { return Advance(false); }
 
-ProgressState RunProgress::Wait(HANDLE done, LatestFolder& latest) {
+ProgressWake RunProgress::Wait(const HANDLE* handles, DWORD count, LatestFolder& latest) {
   bool pumpNow = false;
   for (;;) {
     latest.TakeInto(folder_);
-    if (Advance(pumpNow) == ProgressState::kCancelled) return state_;
+    if (Advance(pumpNow) == ProgressState::kCancelled) return {state_, -1};
     DWORD woke = WAIT_TIMEOUT;
     if (state_ == ProgressState::kShown) {
       // Input already in the queue wakes the wait too, not only new input.
-      woke =
-          ::MsgWaitForMultipleObjectsEx(1, &done, kPumpInterval, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      woke = ::MsgWaitForMultipleObjectsEx(count, handles, kPumpInterval, QS_ALLINPUT,
+                                           MWMO_INPUTAVAILABLE);
     } else {
       // Until the dialog is due, or between two boxes that say it could not
       // be made: the host's window is enabled and its messages are its own.
-      const DWORD elapsed = startTick_ == 0 ? 0 : lastTick_ - startTick_;
-      const DWORD due = elapsed < kDialogDelay ? kDialogDelay + 1 - elapsed : kPumpInterval;
-      woke = ::WaitForSingleObject(done, due);
+      woke = ::WaitForMultipleObjects(count, handles, FALSE, WaitSlice());
     }
-    if (woke == WAIT_OBJECT_0) return state_;
+    if (woke < WAIT_OBJECT_0 + count) return {state_, static_cast<int>(woke - WAIT_OBJECT_0)};
+    // Woken by the queue or the clock: a handle may be signalled all the
+    // same (Wine reports waiting input first), and a steady stream of input
+    // must not hold the end of the work.
+    const DWORD now = ::WaitForMultipleObjects(count, handles, FALSE, 0);
+    if (now < WAIT_OBJECT_0 + count) return {state_, static_cast<int>(now - WAIT_OBJECT_0)};
     pumpNow = true;
   }
+}
+
+void RunProgress::WaitForAll(const HANDLE* handles, DWORD count, void (*everyWake)(void* context),
+                             void* context) noexcept {
+  bool disabledHere = false;
+  for (;;) {
+    everyWake(context);
+    DWORD pending = 0;  // the first handle not signalled yet
+    while (pending < count && ::WaitForSingleObject(handles[pending], 0) == WAIT_OBJECT_0) {
+      ++pending;
+    }
+    if (pending == count) break;
+    if (state_ == ProgressState::kIdle) {
+      ::WaitForSingleObject(handles[pending], kPumpInterval);
+      continue;
+    }
+    // The dialog's cancel enabled the owner as it closed the dialog.
+    if (!dialog_ && !disabledHere && owner_) {
+      ::EnableWindow(owner_, FALSE);
+      disabledHere = true;
+    }
+    ::MsgWaitForMultipleObjectsEx(1, &handles[pending], kPumpInterval, QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
+    PumpProgressMessages(dialog_);
+  }
+  if (disabledHere) ::EnableWindow(owner_, TRUE);
+}
+
+DWORD RunProgress::WaitSlice() const {
+  const DWORD elapsed = startTick_ == 0 ? 0 : lastTick_ - startTick_;
+  return elapsed < kDialogDelay ? kDialogDelay + 1 - elapsed : kPumpInterval;
 }
 
 ProgressState RunProgress::Advance(bool pumpNow) {

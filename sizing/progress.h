@@ -11,9 +11,9 @@
 // cancelled state, which every later poll returns at once.
 //
 // Work done on other threads is waited for with Wait, which polls while it
-// waits. A run's progress belongs to the host's thread: only that thread
-// calls its members. Other threads tell it which folder they opened through
-// a LatestFolder.
+// waits, and their end with WaitForAll. A run's progress belongs to the
+// host's thread: only that thread calls its members. Other threads tell it
+// which folder they are opening through a LatestFolder.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +23,13 @@
 
 // Where a run stands: the dialog not shown yet, shown, or the run cancelled.
 enum class ProgressState { kIdle, kShown, kCancelled };
+
+// What ended a wait: the state after it, and which handle was found
+// signalled (its index), or -1 for none.
+struct ProgressWake {
+  ProgressState state;
+  int signalled;
+};
 
 // The tick counter that the clock reads: GetTickCount, or a test's stand-in.
 using ProgressTickSource = DWORD(WINAPI*)();
@@ -65,13 +72,29 @@ class RunProgress {
   // goes on without it.
   ProgressState Poll();
 
-  // Waits until done is signalled, or the run is cancelled, polling while it
-  // waits: before the dialog is due it only waits (no message is taken);
-  // once the dialog shows, it wakes whenever a message arrives and at least
-  // every 25 ms, and then pumps and shows on the path line the folder last
-  // set in latest. Returns the state: kCancelled as soon as a wake finds the
-  // dialog closed, else once done is signalled. Throws what Poll throws.
-  ProgressState Wait(HANDLE done, LatestFolder& latest);
+  // Waits until one of handles (count of them, at most
+  // MAXIMUM_WAIT_OBJECTS - 1) is signalled, or the run is cancelled,
+  // polling while it waits: before the dialog is due it only waits (no
+  // message is taken); once the dialog shows, it wakes whenever a message
+  // arrives and at least every 25 ms, and then pumps and shows on the path
+  // line the folder last set in latest. Every wake looks at the handles,
+  // whatever woke it. Returns the state and the index of the handle found
+  // signalled (the lowest), or -1 when the wait ended by a cancel. Throws
+  // what Poll throws.
+  ProgressWake Wait(const HANDLE* handles, DWORD count, LatestFolder& latest);
+
+  // Waits until every one of handles (the threads of the run, count of
+  // them, at most MAXIMUM_WAIT_OBJECTS) is signalled, calling everyWake
+  // (context) first and then at every wake, at least every 25 ms. Before the
+  // dialog has shown it only waits. Once it has shown (it may have been
+  // cancelled since), the wait handles the thread's messages as Wait does,
+  // the dialog's too while it is up, and keeps the owner disabled until the
+  // last handle is signalled: a cancel closes the dialog and enables the
+  // owner, but no input may reach the host while the run's threads remain.
+  // The dialog, if up, stays; the state stays as it is. Allocates nothing,
+  // throws nothing.
+  void WaitForAll(const HANDLE* handles, DWORD count, void (*everyWake)(void* context),
+                  void* context) noexcept;
 
   // The folder being listed, in the literal form ("\\?\C:\..."); the path
   // line shows it without the prefix at the next pump.
@@ -91,6 +114,8 @@ class RunProgress {
  private:
   // Poll's work; with pumpNow, pumps whatever the time since the last pump.
   ProgressState Advance(bool pumpNow);
+  // How long a wait may sleep before the next poll is due.
+  DWORD WaitSlice() const;
 
   HWND owner_;
   ProgressTickSource tickSource_;

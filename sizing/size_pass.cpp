@@ -1,154 +1,212 @@
 #include "sizing/size_pass.h"
 
 #include <atomic>
-#include <deque>
 #include <new>
-#include <unordered_set>
-#include <utility>
 
+#include "common/exclusive_lock.h"
 #include "common/handles.h"
-#include "sizing/directory_reader.h"
-#include "sizing/literal_path.h"
+#include "sizing/folder_listing.h"
 #include "sizing/worker_threads.h"
 
 namespace {
 
-constexpr int kFewestWorkers = 2;  // so that one blocked call never stops the walk
+constexpr int kFewestWorkers = 2;  // so that one blocked call never stops the pass
 
-int WorkerCountSetting = 0;  // 0: the default
-FolderOpenHook OpenHook = nullptr;
-
-int DefaultWorkerCount() {
-  SYSTEM_INFO system{};
-  ::GetSystemInfo(&system);
-  const int processors = static_cast<int>(system.dwNumberOfProcessors);
-  if (processors < kFewestWorkers) return kFewestWorkers;
-  return processors > kMostWorkerThreads ? kMostWorkerThreads : processors;
-}
-
-// A folder found and not yet listed, by its literal path.
-struct QueuedFolder {
-  std::wstring path;
-  // Known when the folder was queued: an ordinary sub-folder, by its listed
-  // file ID on its parent's volume. A link (and the start folder) is
-  // identified once it is opened, by the folder it leads to.
-  FolderIdentity identity;
-  bool identifyWhenOpened = false;
-};
-
-// A sub-folder found in a listing, not yet looked up among the folders of
-// its target: that happens when the listing is merged.
-struct FoundFolder {
-  std::wstring path;
-  FolderIdentity identity;  // unknown for a link, and where the file system has no IDs
-  bool link = false;
-};
-
-// Sizes add with saturation, as AddFileSize adds them.
-void AddSize(std::uint64_t& size, std::uint64_t bytes) {
-  size = bytes < kSizeUnknown - size ? size + bytes : kSizeUnknown;
-}
-
-// Holds an SRW lock exclusively for its scope.
-class ExclusiveLock {
- public:
-  explicit ExclusiveLock(SRWLOCK& lock) noexcept : lock_(lock) {
-    ::AcquireSRWLockExclusive(&lock_);
+int WorkerCount(int requested) {
+  if (requested == kDefaultWorkers) {
+    SYSTEM_INFO system{};
+    ::GetSystemInfo(&system);
+    requested = static_cast<int>(system.dwNumberOfProcessors);
+    if (requested < kFewestWorkers) requested = kFewestWorkers;
   }
-  ~ExclusiveLock() { ::ReleaseSRWLockExclusive(&lock_); }
-  ExclusiveLock(const ExclusiveLock&) = delete;
-  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+  if (requested < 0) return 0;
+  return requested > kMostWorkerThreads ? kMostWorkerThreads : requested;
+}
 
- private:
-  SRWLOCK& lock_;
-};
+FolderSums SumsOf(const FolderEntry& entry) {
+  return FolderSums{entry.size, entry.fileCount, entry.folderCount};
+}
 
-// The walk of one target: what the workers share about it.
+void SetSums(FolderEntry& entry, const FolderSums& sums) {
+  entry.size = sums.size;
+  entry.fileCount = sums.fileCount;
+  entry.folderCount = sums.folderCount;
+}
+
+// The walk of one target: what the listing threads share about it.
 struct TargetWalk {
   enum class Stage { kWaiting, kWalking, kDone };
 
+  const std::wstring* start = nullptr;  // the target's path
   FolderEntry* entry = nullptr;
-  std::deque<QueuedFolder> queue;
-  // Folders listed or queued for this target (see ComputeFolderSize).
-  std::unordered_set<FolderIdentity, FolderIdentityHash> seen;
-  int inFlight = 0;  // folders taken from the queue and not merged yet
+  FolderSums before;  // the entry's figures before the pass, for a new start
+  FolderTree tree;
+  int inFlight = 0;  // folders taken from the tree's queue and not merged yet
   Stage stage = Stage::kWaiting;
 };
 
-// Everything the workers of one pass share. Queues, sets and entries are
-// guarded by lock_; the stop flag is read without it, before every folder
-// and every item.
+class SizePass;
+
+// What one listing thread holds: its reader, its buffers, the folder it is
+// listing and, on the host's thread, the run's progress.
+struct Lister {
+  Lister(SizePass& pass, RunProgress* progress, FileIdFilter idFilter)
+      : pass(pass), progress(progress), reader(idFilter) {}
+
+  SizePass& pass;
+  RunProgress* progress;  // null on a worker
+  DirectoryReader reader;
+  FolderListing listing;
+  QueuedFolder folder;
+  size_t target = 0;
+};
+
+// Everything the listing threads of one pass share. Trees, entries and the
+// bookkeeping are guarded by lock_; the stop flag is read without it,
+// before every folder and after every item.
 class SizePass {
  public:
-  explicit SizePass(std::vector<SizeTarget>& targets) {
-    walks_.resize(targets.size());
-    for (size_t i = 0; i < targets.size(); ++i) {
-      TargetWalk& walk = walks_[i];
-      walk.entry = targets[i].entry;
-      if (targets[i].path.empty()) {
-        walk.entry->size = kSizeUnknown;
-        walk.stage = TargetWalk::Stage::kDone;
-      } else {
-        walk.queue.push_back({targets[i].path, FolderIdentity{}, true});
-        ++unfinished_;
-      }
-    }
-    finished_ = FileHandle(::CreateEventW(nullptr, TRUE, unfinished_ == 0, nullptr));
-    if (!finished_) throw std::bad_alloc();
-  }
+  SizePass(std::vector<SizeTarget>& targets, const SizePassOptions& options);
 
   HANDLE Finished() const { return finished_.get(); }
+  HANDLE TargetDone() const { return targetDone_.get(); }
+  bool FinishedNow() const { return ::WaitForSingleObject(finished_.get(), 0) == WAIT_OBJECT_0; }
   LatestFolder& Latest() { return latest_; }
   bool RanOutOfMemory() const { return failed_.load(); }
+  bool Stopping() const { return stop_.load(std::memory_order_relaxed); }
 
-  // Stops the workers before their next folder or item, and wakes those
-  // waiting for work.
-  void Stop() noexcept {
-    {
-      const ExclusiveLock hold(lock_);
-      stop_.store(true);
-    }
-    ::WakeAllConditionVariable(&workQueued_);
-  }
+  // Stops the listing before the next folder or item, and wakes the
+  // workers that wait for work.
+  void Stop() noexcept;
 
-  // Marks the targets begun and not finished: their sums are incomplete.
-  // Only once the workers have ended.
-  void MarkUnfinished() {
-    for (TargetWalk& walk : walks_) {
-      if (walk.stage == TargetWalk::Stage::kWalking) walk.entry->size = kSizeUnknown;
-    }
-  }
+  // Tells finished of the targets finished since it was last told.
+  void Report(const FinishedTargets& finished);
+
+  // Lists on the calling thread, polling progress, until every target is
+  // finished or the run is cancelled; true when it was cancelled.
+  bool ListHere(RunProgress& progress, const FinishedTargets& finished);
+
+  // Every target not finished starts afresh: its entry as before the pass,
+  // only its start folder queued. Only while no worker runs.
+  void StartUnfinishedAfresh();
+
+  // The outcome of every target; a target begun and not finished gets
+  // kSizeUnknown. Only once the listing has ended.
+  void SetOutcomes(std::vector<SizeTarget>& targets) const;
 
   // A worker's procedure.
   static void Run(void* pass) noexcept { static_cast<SizePass*>(pass)->Work(); }
 
  private:
   void Work() noexcept;
-  void ListFolders();
-  // Takes the next folder, the earliest target's first, into folder; waits
-  // while other workers may still queue some. False: nothing left, or stop.
-  bool Take(QueuedFolder& folder, size_t& target);
-  void List(DirectoryReader& reader, const QueuedFolder& folder, size_t target,
-            std::vector<FoundFolder>& found);
-  void Merge(size_t target, const FolderEntry& sums, std::vector<FoundFolder>& found);
-  // The target is finished: its figures stand. Under the lock.
-  void Finish(TargetWalk& walk);
-  bool Stopping() const { return stop_.load(std::memory_order_relaxed); }
+  // Takes the next folder, the earliest target's first, into the lister;
+  // with wait, waits while folders being listed may still queue some.
+  // False: nothing left, or stop.
+  bool Take(Lister& lister, bool wait);
+  void ListOne(Lister& lister);
+  void Merge(Lister& lister);
+  // The target's figures are final. Under the lock.
+  void Finish(size_t target);
 
+  static bool KeepGoing(void* lister);
+  static bool Admit(void* lister, const FolderIdentity& opened);
+
+  const SizePassOptions options_;
   SRWLOCK lock_ = SRWLOCK_INIT;
   CONDITION_VARIABLE workQueued_ = CONDITION_VARIABLE_INIT;
   std::vector<TargetWalk> walks_;
-  size_t firstUnfinished_ = 0;  // every target before this one is finished
-  size_t unfinished_ = 0;       // targets not finished
+  std::vector<size_t> finishedOrder_;  // targets in the order they finished; room for all
+  size_t reported_ = 0;                // how many of them were told
+  size_t firstUnfinished_ = 0;         // every target before this one is finished
+  size_t unfinished_ = 0;              // targets not finished
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};  // a worker ran out of memory
-  FileHandle finished_;              // event: every target finished, or the pass stopped
+  FileHandle finished_;              // event: every target finished, or a worker failed
+  FileHandle targetDone_;            // event, auto-reset: a target finished
   LatestFolder latest_;
 };
 
+SizePass::SizePass(std::vector<SizeTarget>& targets, const SizePassOptions& options)
+    : options_(options), walks_(targets.size()) {
+  finishedOrder_.reserve(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    TargetWalk& walk = walks_[i];
+    walk.start = &targets[i].path;
+    walk.entry = targets[i].entry;
+    walk.before = SumsOf(*walk.entry);
+    ++unfinished_;
+    if (targets[i].path.empty()) {
+      walk.entry->size = kSizeUnknown;
+      Finish(i);
+    } else {
+      walk.tree.Start(targets[i].path);
+    }
+  }
+  finished_ = FileHandle(::CreateEventW(nullptr, TRUE, unfinished_ == 0, nullptr));
+  targetDone_ = FileHandle(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  if (!finished_ || !targetDone_) throw std::bad_alloc();
+}
+
+void SizePass::Stop() noexcept {
+  {
+    const ExclusiveLock hold(lock_);
+    stop_.store(true);
+  }
+  ::WakeAllConditionVariable(&workQueued_);
+}
+
+void SizePass::Report(const FinishedTargets& finished) {
+  if (!finished.tell) return;
+  for (;;) {
+    size_t target = 0;
+    {
+      const ExclusiveLock hold(lock_);
+      if (reported_ == finishedOrder_.size()) return;
+      target = finishedOrder_[reported_++];
+    }
+    finished.tell(target, finished.context);
+  }
+}
+
+bool SizePass::ListHere(RunProgress& progress, const FinishedTargets& finished) {
+  Lister lister(*this, &progress, options_.idFilter);
+  while (Take(lister, false)) {
+    ListOne(lister);
+    Report(finished);
+  }
+  return progress.State() == ProgressState::kCancelled;
+}
+
+void SizePass::StartUnfinishedAfresh() {
+  const ExclusiveLock hold(lock_);
+  for (TargetWalk& walk : walks_) {
+    if (walk.stage == TargetWalk::Stage::kDone) continue;
+    SetSums(*walk.entry, walk.before);
+    walk.tree.Start(*walk.start);
+    walk.inFlight = 0;
+    walk.stage = TargetWalk::Stage::kWaiting;
+  }
+  stop_.store(false);
+}
+
+void SizePass::SetOutcomes(std::vector<SizeTarget>& targets) const {
+  for (size_t i = 0; i < walks_.size(); ++i) {
+    switch (walks_[i].stage) {
+      case TargetWalk::Stage::kDone: targets[i].outcome = TargetOutcome::kFinished; break;
+      case TargetWalk::Stage::kWalking:
+        // Only a cancel leaves a target begun: its sum is incomplete.
+        walks_[i].entry->size = kSizeUnknown;
+        targets[i].outcome = TargetOutcome::kCancelled;
+        break;
+      case TargetWalk::Stage::kWaiting: targets[i].outcome = TargetOutcome::kNotBegun; break;
+    }
+  }
+}
+
 void SizePass::Work() noexcept {
   try {
-    ListFolders();
+    Lister lister(*this, nullptr, options_.idFilter);
+    while (Take(lister, true)) ListOne(lister);
   } catch (...) {
     // Out of memory (nothing else throws here): the run ends as it ends
     // when the host's thread runs out.
@@ -158,15 +216,7 @@ void SizePass::Work() noexcept {
   }
 }
 
-void SizePass::ListFolders() {
-  DirectoryReader reader;
-  std::vector<FoundFolder> found;
-  QueuedFolder folder;
-  size_t target = 0;
-  while (Take(folder, target)) List(reader, folder, target, found);
-}
-
-bool SizePass::Take(QueuedFolder& folder, size_t& target) {
+bool SizePass::Take(Lister& lister, bool wait) {
   const ExclusiveLock hold(lock_);
   for (;;) {
     if (Stopping() || unfinished_ == 0) return false;
@@ -176,129 +226,138 @@ bool SizePass::Take(QueuedFolder& folder, size_t& target) {
     }
     for (size_t i = firstUnfinished_; i < walks_.size(); ++i) {
       TargetWalk& walk = walks_[i];
-      if (walk.queue.empty()) continue;
-      folder = std::move(walk.queue.front());
-      walk.queue.pop_front();
+      if (walk.stage == TargetWalk::Stage::kDone || !walk.tree.Take(lister.folder)) continue;
       ++walk.inFlight;
       walk.stage = TargetWalk::Stage::kWalking;
-      target = i;
+      lister.target = i;
       return true;
     }
     // Every queue is empty, but folders being listed may queue more.
+    if (!wait) return false;
     ::SleepConditionVariableSRW(&workQueued_, &lock_, INFINITE, 0);
   }
 }
 
-void SizePass::List(DirectoryReader& reader, const QueuedFolder& folder, size_t target,
-                    std::vector<FoundFolder>& found) {
-  found.clear();
-  FolderEntry sums;
-  if (OpenHook) OpenHook(folder.path);
-  bool listable = !Stopping() && reader.Open(folder.path);
-  FolderIdentity identity = folder.identity;
-  if (listable && folder.identifyWhenOpened) {
-    // A link (or the start folder): listed unless its target folder was.
-    identity = reader.Identity();
-    if (identity.Known()) {
-      const ExclusiveLock hold(lock_);
-      listable = walks_[target].seen.insert(identity).second;
-    }
+void SizePass::ListOne(Lister& lister) {
+  // The path line shows the folder being opened: where an opening hangs,
+  // that is the folder to show.
+  if (lister.progress) {
+    lister.progress->SetFolder(lister.folder.path);
+  } else {
+    latest_.Set(lister.folder.path);
   }
-  if (listable) {
-    latest_.Set(folder.path);
-    DirectoryItem item;
-    while (!Stopping() && reader.Next(item)) {
-      if (item.IsFolder()) {
-        std::wstring path = folder.path;
-        AppendName(path, item.name);
-        const bool link = item.IsReparsePoint();
-        found.push_back({std::move(path),
-                         link ? FolderIdentity{} : FolderIdentity{identity.volume, item.fileId},
-                         link});
-        ++sums.folderCount;
-      } else {
-        AddFileSize(sums, item.size);
-        if (sums.size == kSizeUnknown) break;  // saturated: the target ends here
-      }
-    }
+  if (options_.openHook) options_.openHook(lister.folder.path);
+  // A stop while the opening was held: the folder is not opened at all.
+  if (!Stopping()) {
+    const ListingControl control{&lister, KeepGoing, Admit};
+    ListFolder(lister.reader, lister.folder, control, lister.listing);
   }
-  Merge(target, sums, found);
+  Merge(lister);
 }
 
-void SizePass::Merge(size_t target, const FolderEntry& sums, std::vector<FoundFolder>& found) {
+bool SizePass::KeepGoing(void* lister) {
+  Lister& self = *static_cast<Lister*>(lister);
+  // On the host's thread every folder and item is a poll.
+  if (self.progress && self.progress->Poll() == ProgressState::kCancelled) self.pass.Stop();
+  return !self.pass.Stopping();
+}
+
+bool SizePass::Admit(void* lister, const FolderIdentity& opened) {
+  Lister& self = *static_cast<Lister*>(lister);
+  const ExclusiveLock hold(self.pass.lock_);
+  return self.pass.walks_[self.target].tree.Admit(opened);
+}
+
+void SizePass::Merge(Lister& lister) {
   bool queued = false;
   {
     const ExclusiveLock hold(lock_);
-    TargetWalk& walk = walks_[target];
+    TargetWalk& walk = walks_[lister.target];
     --walk.inFlight;
     // A stopped pass keeps what is merged; its unfinished targets are marked.
     if (walk.stage != TargetWalk::Stage::kWalking || Stopping()) return;
-    FolderEntry& entry = *walk.entry;
-    AddSize(entry.size, sums.size);
-    entry.fileCount += sums.fileCount;
-    entry.folderCount += sums.folderCount;
-    if (entry.size == kSizeUnknown) {
-      walk.queue.clear();  // saturated: nothing more counts
-      Finish(walk);
+    FolderSums sums = SumsOf(*walk.entry);
+    AddSums(sums, lister.listing.sums);
+    SetSums(*walk.entry, sums);
+    if (sums.size == kSizeUnknown) {
+      walk.tree.DropQueued();  // saturated: nothing more counts
+      Finish(lister.target);
       return;
     }
-    for (FoundFolder& folder : found) {
-      // A link is identified when its turn comes; an ordinary sub-folder
-      // now, and queued only when it is not in the target's tree already.
-      if (folder.link || !folder.identity.Known() || walk.seen.insert(folder.identity).second) {
-        walk.queue.push_back({std::move(folder.path),
-                              folder.link ? FolderIdentity{} : folder.identity, folder.link});
-        queued = true;
-      }
-    }
-    if (walk.queue.empty() && walk.inFlight == 0) Finish(walk);
+    walk.tree.Queue(lister.listing);
+    queued = walk.tree.HasQueued();
+    if (!queued && walk.inFlight == 0) Finish(lister.target);
   }
   if (queued) ::WakeAllConditionVariable(&workQueued_);
 }
 
-void SizePass::Finish(TargetWalk& walk) {
-  walk.stage = TargetWalk::Stage::kDone;
+void SizePass::Finish(size_t target) {
+  walks_[target].stage = TargetWalk::Stage::kDone;
+  finishedOrder_.push_back(target);  // within the room reserved: allocates nothing
+  if (targetDone_) ::SetEvent(targetDone_.get());
   if (--unfinished_ != 0) return;
-  ::SetEvent(finished_.get());
+  if (finished_) ::SetEvent(finished_.get());
   // Workers waiting for a folder find none left.
   ::WakeAllConditionVariable(&workQueued_);
 }
 
+void AbandonBlockedCalls(void* workers) noexcept {
+  static_cast<WorkerThreads*>(workers)->CancelBlockedCalls();
+}
+
+// Stops the pass and waits, for as long as it takes and without freezing the
+// host once the dialog has shown, until every worker has ended.
+void EndWorkers(SizePass& pass, WorkerThreads& workers, RunProgress& progress) noexcept {
+  pass.Stop();
+  if (workers.Count() == 0) return;
+  progress.WaitForAll(workers.Handles(), static_cast<DWORD>(workers.Count()), AbandonBlockedCalls,
+                      &workers);
+  workers.Join(false);
+}
+
+// The host's thread while workers list: tells of finished targets at every
+// wake. Returns true on a cancel, false when the pass finished, a worker
+// failed, or a worker ended before the pass did.
+bool WaitForWorkers(SizePass& pass, const WorkerThreads& workers, RunProgress& progress,
+                    const FinishedTargets& finished) {
+  HANDLE handles[2 + kMostWorkerThreads];
+  handles[0] = pass.Finished();
+  handles[1] = pass.TargetDone();
+  DWORD count = 2;
+  for (int i = 0; i < workers.Count(); ++i) handles[count++] = workers.Handles()[i];
+  for (;;) {
+    pass.Report(finished);
+    const ProgressWake wake = progress.Wait(handles, count, pass.Latest());
+    if (wake.state == ProgressState::kCancelled) return true;
+    if (wake.signalled != 1) return false;
+  }
+}
+
 }  // namespace
 
-void ComputeFolderSizes(std::vector<SizeTarget>& targets, RunProgress& progress) {
-  SizePass pass(targets);
-  if (::WaitForSingleObject(pass.Finished(), 0) == WAIT_OBJECT_0) return;  // nothing to walk
+void ComputeFolderSizes(std::vector<SizeTarget>& targets, RunProgress& progress,
+                        const SizePassOptions& options, const FinishedTargets& finished) {
+  SizePass pass(targets, options);
   WorkerThreads workers;
   // Declared after the pass: on every way out, exceptions included, the
-  // workers are stopped and have ended before the pass goes.
-  struct StopOnExit {
+  // workers have ended before the pass goes.
+  struct EndOnExit {
     SizePass& pass;
     WorkerThreads& workers;
-    ~StopOnExit() {
-      pass.Stop();
-      workers.Join(true);
-    }
-  } stopOnExit{pass, workers};
-  if (workers.Start(WalkWorkerCount(), &SizePass::Run, &pass) == 0) throw std::bad_alloc();
+    RunProgress& progress;
+    ~EndOnExit() { EndWorkers(pass, workers, progress); }
+  } endOnExit{pass, workers, progress};
 
   bool cancelled = false;
-  while (::WaitForSingleObject(pass.Finished(), 0) != WAIT_OBJECT_0) {
-    if (progress.Wait(pass.Finished(), pass.Latest()) == ProgressState::kCancelled) {
-      cancelled = true;
-      break;
-    }
+  if (!pass.FinishedNow() &&
+      workers.Start(WorkerCount(options.workers), &SizePass::Run, &pass) > 0) {
+    cancelled = WaitForWorkers(pass, workers, progress, finished);
+    EndWorkers(pass, workers, progress);
+    if (pass.RanOutOfMemory()) throw std::bad_alloc();
+    // Workers that all ended early took folders with them: start afresh.
+    if (!cancelled && !pass.FinishedNow()) pass.StartUnfinishedAfresh();
   }
-  pass.Stop();
-  workers.Join(cancelled);
-  if (pass.RanOutOfMemory()) throw std::bad_alloc();
-  pass.MarkUnfinished();
+  if (!cancelled && !pass.FinishedNow()) cancelled = pass.ListHere(progress, finished);
+  pass.Report(finished);
+  pass.SetOutcomes(targets);
 }
-
-void SetWalkWorkerCount(int count) {
-  WorkerCountSetting = count < 0 ? 0 : (count > kMostWorkerThreads ? kMostWorkerThreads : count);
-}
-
-int WalkWorkerCount() { return WorkerCountSetting ? WorkerCountSetting : DefaultWorkerCount(); }
-
-void SetFolderOpenHook(FolderOpenHook hook) { OpenHook = hook; }

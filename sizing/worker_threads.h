@@ -31,6 +31,11 @@ class WorkerThreads {
   // abandon returns in its own time.
   void CancelBlockedCalls() const noexcept;
 
+  // The threads started and not joined yet: their handles, signalled once
+  // each has ended.
+  int Count() const { return count_; }
+  const HANDLE* Handles() const { return threads_; }
+
   // Waits, without pumping messages, until every thread started has ended,
   // and closes their handles. With cancelCalls, asks the platform to abandon
   // their blocked calls every 25 ms while it waits: a thread may enter a

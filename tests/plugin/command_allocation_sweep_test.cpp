@@ -213,7 +213,8 @@ class AllocationSweep {
     SetAllocationHook(CountAndFail);
     g_armed = true;
     RunOutcome outcome;
-    outcome.result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
+    outcome.result = RunFolderSizeCommandForHost(
+        &record, {DialogAtSecondPoll, {2, HoldUntilTheDialogShows, nullptr}});
     g_armed = false;
     SetAllocationHook(nullptr);
     outcome.dialogShown = g_dialogShown;
@@ -291,8 +292,6 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
   std::set_terminate(ReportTerminate);
   g_dialogSeen = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ASSERT_NE(g_dialogSeen, nullptr);
-  SetFolderOpenHook(HoldUntilTheDialogShows);
-  SetWalkWorkerCount(2);
   long pointsTried = 0;
   for (const CallShape& shape : kShapes) {
     SCOPED_TRACE(shape.name);
@@ -354,8 +353,6 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
     EXPECT_TRUE(after.dialogShown);
     EXPECT_EQ(sweep.Problems(after, {}, false), std::vector<std::string>{});
   }
-  SetWalkWorkerCount(0);
-  SetFolderOpenHook(nullptr);
   CloseHandle(g_dialogSeen);
   std::cout << "[ sweep    ] failure points tried in all: " << pointsTried << std::endl;
   RecordProperty("failure_points", static_cast<int>(pointsTried));

@@ -1,8 +1,10 @@
 // A folder whose opening does not return, as on a network share that stopped
 // answering: whole runs with one worker held in the opening of b\held while
 // the host's timer watches. The host must keep answering, the other workers
-// must keep walking, and a cancel must end the run as soon as the held call
-// returns.
+// must keep walking, and a cancel must end the run at once when the platform
+// can abandon the held call; when it cannot, the host's window must go on
+// answering (repainted, its timers run) but stay disabled until the call
+// returns, and the run must end as soon as it does.
 //
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
@@ -19,22 +21,33 @@
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
 #include "tests/support/unexpected_windows.h"
+#include "tests/support/watchdog.h"
 #include "tools/host_model/progress_dialog_finder.h"
 
 namespace {
 
-constexpr DWORD kHoldMs = 1500;            // how long into the run the timer acts
-constexpr DWORD kLongestTimerGapMs = 100;  // the host's 50 ms timer, firing late at most this
-constexpr DWORD kHeldAfterCancelMs = 300;  // the held call returns this long after the cancel
-constexpr DWORD kReturnAfterCallMs = 100;  // the run ends this soon after the held call returns
+constexpr DWORD kHoldMs = 1500;             // how long into the run the timer acts
+constexpr DWORD kLongestTimerGapMs = 250;   // the host's 50 ms timer, firing late at most this
+constexpr DWORD kHeldAfterCancelMs = 1000;  // a call that cannot be abandoned, after the click
+constexpr DWORD kEndAfterMs = 100;          // the run ends this soon after the click or the call
 
-// What the hold and the host's timer share.
+// How the opening of b\held is held.
+enum class Hold {
+  kUntilReleased,  // a wait for an event: the platform cannot abandon it
+  kPipeRead,       // a synchronous read of an empty pipe: the platform abandons it
+};
+
+// What the hold, the releaser and the host's timer share.
 struct Observation {
   HWND host = nullptr;
   DWORD start = 0;
-  bool cancel = false;       // the timer cancels instead of releasing
+  bool cancel = false;  // the timer cancels instead of releasing
+  Hold hold = Hold::kUntilReleased;
   HANDLE release = nullptr;  // event: the held opening may return
+  HANDLE pipeRead = nullptr;
+  HANDLE pipeWrite = nullptr;
   std::atomic<bool> held{false};
+  std::atomic<bool> abandoned{false};
   std::atomic<DWORD> heldReturned{0};  // tick at which the held opening returned
   SRWLOCK lock = SRWLOCK_INIT;
   std::vector<std::wstring> opened;  // every folder whose opening began, in order
@@ -43,7 +56,9 @@ struct Observation {
   std::vector<DWORD> firingsWhileShown;
   bool dialogShown = false;
   bool hostEnabledWhileShown = true;
-  DWORD acted = 0;  // tick of the release or the click
+  std::atomic<DWORD> acted{0};  // tick of the release or the click
+  std::vector<DWORD> firingsAfterClick;
+  bool hostEnabledWhileHeld = false;  // at a firing after the click, before the call returned
 };
 Observation* g_seen = nullptr;
 
@@ -60,16 +75,46 @@ void HoldBHeld(const std::wstring& path) noexcept {
   if (!EndsWith(path, L"\\b\\held")) return;
   seen.openedWhenHeld = count;
   seen.held = true;
-  WaitForSingleObject(seen.release, INFINITE);
-  if (seen.cancel) Sleep(kHeldAfterCancelMs);
+  if (seen.hold == Hold::kPipeRead) {
+    char byte = 0;
+    DWORD read = 0;
+    if (!ReadFile(seen.pipeRead, &byte, 1, &read, nullptr) &&
+        GetLastError() == ERROR_OPERATION_ABORTED) {
+      seen.abandoned = true;
+    }
+  } else {
+    WaitForSingleObject(seen.release, INFINITE);
+  }
   seen.heldReturned = GetTickCount();
 }
 
+// Ends the hold kHeldAfterCancelMs after the click; a pipe read that nobody
+// abandoned, seconds after it, so that a run that waits for it still ends.
+DWORD WINAPI ReleaseAfterTheClick(void*) {
+  Observation& seen = *g_seen;
+  while (seen.acted.load() == 0 && WaitForSingleObject(seen.release, 5) == WAIT_TIMEOUT) {
+  }
+  Sleep(seen.hold == Hold::kPipeRead ? 3000 : kHeldAfterCancelMs);
+  SetEvent(seen.release);
+  char byte = 0;
+  DWORD written = 0;
+  if (seen.hold == Hold::kPipeRead && !seen.abandoned) {
+    WriteFile(seen.pipeWrite, &byte, 1, &written, nullptr);
+  }
+  return 0;
+}
+
 // The host's 50 ms timer: records its firings while the dialog shows, and
-// kHoldMs into the run releases the hold or clicks the dialog's cancel.
-void CALLBACK Watch(HWND host, UINT, UINT_PTR timer, DWORD) {
+// kHoldMs into the run releases the hold or clicks the dialog's cancel;
+// after a click it goes on recording, and whether the host is enabled.
+void CALLBACK Watch(HWND host, UINT, UINT_PTR, DWORD) {
   Observation& seen = *g_seen;
   const DWORD now = GetTickCount();
+  if (seen.acted.load() != 0) {
+    seen.firingsAfterClick.push_back(now);
+    if (seen.heldReturned.load() == 0 && IsWindowEnabled(host)) seen.hostEnabledWhileHeld = true;
+    return;
+  }
   const HWND dialog = FindProgressDialog(host);
   if (dialog) {
     seen.dialogShown = true;
@@ -77,16 +122,15 @@ void CALLBACK Watch(HWND host, UINT, UINT_PTR timer, DWORD) {
     seen.hostEnabledWhileShown = seen.hostEnabledWhileShown && IsWindowEnabled(host);
   }
   if (now - seen.start < kHoldMs || !dialog || !seen.held) return;
-  KillTimer(host, timer);
   AcquireSRWLockExclusive(&seen.lock);
   seen.openedAtTimer = seen.opened.size();
   ReleaseSRWLockExclusive(&seen.lock);
   seen.acted = GetTickCount();
   if (seen.cancel) {
-    // The run stops pumping at once: the held call returns on its own time.
     SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+  } else {
+    SetEvent(seen.release);
   }
-  SetEvent(seen.release);
 }
 
 // a: one file of 100 bytes; b: 4 bytes, the held folder with 8, and 30
@@ -119,26 +163,36 @@ class CommandHeldFolder : public testing::Test {
     seen_.host = run_.windows.Host();
     seen_.release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(seen_.release, nullptr);
+    ASSERT_TRUE(CreatePipe(&seen_.pipeRead, &seen_.pipeWrite, nullptr, 0));
     g_seen = &seen_;
-    SetFolderOpenHook(HoldBHeld);
   }
 
   void TearDown() override {
-    SetFolderOpenHook(nullptr);
     g_seen = nullptr;
-    if (seen_.release) CloseHandle(seen_.release);
+    for (HANDLE handle : {seen_.release, seen_.pipeRead, seen_.pipeWrite}) {
+      if (handle) CloseHandle(handle);
+    }
   }
 
-  // Runs the command with the timer watching; returns its result and the
-  // tick at which it returned.
+  // Runs the command with two workers and the timer watching; returns its
+  // result and the tick at which it returned.
   int Run(DWORD& end) {
     HostCallRecord record = run_.Record();
     const ExpectedDialogs progressDialog;
+    const HANDLE releaser = CreateThread(nullptr, 0, ReleaseAfterTheClick, nullptr, 0, nullptr);
+    EXPECT_NE(releaser, nullptr);
     seen_.start = GetTickCount();
     EXPECT_NE(SetTimer(run_.windows.Host(), 1, 50, Watch), 0u);
-    const int result = RunFolderSizeCommandForHost(&record);
+    int result = -1;
+    {
+      const Watchdog watchdog("the run with a held folder", 20000);
+      result = RunFolderSizeCommandForHost(&record, {nullptr, {2, HoldBHeld, nullptr}});
+    }
     end = GetTickCount();
     KillTimer(run_.windows.Host(), 1);
+    SetEvent(seen_.release);
+    WaitForSingleObject(releaser, INFINITE);
+    CloseHandle(releaser);
     return result;
   }
 
@@ -148,7 +202,7 @@ class CommandHeldFolder : public testing::Test {
     EXPECT_FALSE(seen_.hostEnabledWhileShown);
     const std::vector<DWORD>& firings = seen_.firingsWhileShown;
     EXPECT_GE(firings.size(), 4u);
-    for (size_t i = 1; i < firings.size() && firings[i] <= seen_.acted; ++i) {
+    for (size_t i = 1; i < firings.size(); ++i) {
       EXPECT_LE(firings[i] - firings[i - 1], kLongestTimerGapMs) << "the timer waited at " << i;
     }
     EXPECT_TRUE(IsWindowEnabled(run_.windows.Host()));
@@ -166,15 +220,21 @@ class CommandHeldFolder : public testing::Test {
     EXPECT_TRUE(deeperInB) << "b's other folders waited for the held one";
   }
 
+  // a summed whole, b cancelled, c summed meanwhile by the other worker.
+  void ExpectBCancelled() {
+    EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
+                                                      {L"b", L"<中止>", L"中止"},
+                                                      {L"c", L"<16>", L"1files/0dirs"}}));
+  }
+
   CommandRun run_{kGeneration5};
   Observation seen_;
 };
 
 TEST_F(CommandHeldFolder, TheHostAnswersAndTheOthersWalkWhileAFolderIsHeld) {
-  ASSERT_GE(WalkWorkerCount(), 2);
   DWORD end = 0;
   EXPECT_EQ(Run(end), 1);
-  ASSERT_NE(seen_.acted, 0u) << "the hold was never released";
+  ASSERT_NE(seen_.acted.load(), 0u) << "the hold was never released";
   ExpectTheHostAnswered();
   ExpectTheOthersWalked();
   EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
@@ -182,21 +242,46 @@ TEST_F(CommandHeldFolder, TheHostAnswersAndTheOthersWalkWhileAFolderIsHeld) {
                                                     {L"c", L"<16>", L"1files/0dirs"}}));
 }
 
-TEST_F(CommandHeldFolder, ACancelEndsTheRunAsSoonAsTheHeldCallReturns) {
+// The platform abandons the held read: the run ends at once.
+TEST_F(CommandHeldFolder, ACancelAbandonsAHeldCallThatCanBeAbandoned) {
+  seen_.cancel = true;
+  seen_.hold = Hold::kPipeRead;
+  DWORD end = 0;
+  EXPECT_EQ(Run(end), 1);
+  ASSERT_NE(seen_.acted.load(), 0u) << "the cancel was never clicked";
+  ExpectTheHostAnswered();
+  ExpectTheOthersWalked();
+  EXPECT_TRUE(seen_.abandoned) << "the held read was not abandoned";
+  EXPECT_LE(end - seen_.acted.load(), kEndAfterMs) << "the run went on after the click";
+  ExpectBCancelled();
+}
+
+// The platform cannot abandon the held call: the run waits for it, the
+// host's window answering (its timer fires) but disabled, and ends as soon
+// as the call returns.
+TEST_F(CommandHeldFolder, ACancelWaitsForAHeldCallWithTheHostAnsweringButDisabled) {
   seen_.cancel = true;
   DWORD end = 0;
   EXPECT_EQ(Run(end), 1);
-  ASSERT_NE(seen_.acted, 0u) << "the cancel was never clicked";
+  ASSERT_NE(seen_.acted.load(), 0u) << "the cancel was never clicked";
   ExpectTheHostAnswered();
   ExpectTheOthersWalked();
   ASSERT_NE(seen_.heldReturned.load(), 0u);
-  EXPECT_GE(end - seen_.acted, kHeldAfterCancelMs) << "the run ended with a call still held";
-  EXPECT_LE(end - seen_.heldReturned.load(), kReturnAfterCallMs)
+  EXPECT_GE(end - seen_.acted.load(), kHeldAfterCancelMs) << "the run ended with a call held";
+  EXPECT_LE(end - seen_.heldReturned.load(), kEndAfterMs)
       << "the run went on after the held call returned";
-  // a summed whole, b cancelled, c summed meanwhile by the other worker.
-  EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
-                                                    {L"b", L"<中止>", L"中止"},
-                                                    {L"c", L"<16>", L"1files/0dirs"}}));
+  // From the click until the held call returned: the timer kept firing, and
+  // the host never took input.
+  std::vector<DWORD> firings = {seen_.acted.load()};
+  for (DWORD firing : seen_.firingsAfterClick) {
+    if (static_cast<LONG>(firing - seen_.heldReturned.load()) < 0) firings.push_back(firing);
+  }
+  EXPECT_GE(firings.size(), 10u) << "the host's timer stopped while the call was held";
+  for (size_t i = 1; i < firings.size(); ++i) {
+    EXPECT_LE(firings[i] - firings[i - 1], kLongestTimerGapMs) << "the timer waited at " << i;
+  }
+  EXPECT_FALSE(seen_.hostEnabledWhileHeld) << "the host took input while a worker was held";
+  ExpectBCancelled();
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
     MessageBoxRecorder recorder;
     const ExpectedDialogs progressDialog;  // shown at the second poll
 
-    const int result = RunFolderSizeCommandForHost(&record, DialogAtSecondPoll);
+    const int result = RunFolderSizeCommandForHost(&record, {DialogAtSecondPoll, {}});
 
     KillTimer(run.windows.Host(), 1);
     SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));

@@ -69,11 +69,10 @@ TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   const ExpectedDialogs progressDialog;
   g_failureArmed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ASSERT_NE(g_failureArmed, nullptr);
-  SetFolderOpenHook(HoldUntilArmed);
   SetAllocationHook(FailWhenAsked);
-  const int result = RunFolderSizeCommandForHost(&record, TicksThenFail);
+  const int result = RunFolderSizeCommandForHost(
+      &record, {TicksThenFail, {kDefaultWorkers, HoldUntilArmed, nullptr}});
   SetAllocationHook(nullptr);
-  SetFolderOpenHook(nullptr);
   CloseHandle(g_failureArmed);
   g_failNextAllocation = false;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "resources/resource.h"
 #include "sizing/progress.h"
 #include "tests/support/unexpected_windows.h"
+#include "tests/support/watchdog.h"
 #include "tools/host_model/message_boxes.h"
 
 namespace {
@@ -634,10 +636,13 @@ TEST_F(ProgressTest, ANewRunStartsAfresh) {
   EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"C:\\windows");
 }
 
-// What another thread does while the host's thread waits: after `delay` ms
-// it posts a marker to the host window (post) or sets the event (done).
+// What another thread does while the host's thread waits: at given times it
+// posts a message (a marker, unless told otherwise) to a window, and then it
+// sets the event (done).
 struct Helper {
   HWND host = nullptr;
+  UINT message = kMarker;  // what it posts, to host
+  WPARAM wParam = 0;
   HANDLE done = nullptr;
   std::vector<DWORD> postAfter;  // ms after the start, one marker each
   DWORD doneAfter = 0;           // ms after the start; 0: never
@@ -651,7 +656,7 @@ DWORD WINAPI RunHelper(void* parameter) {
     const DWORD elapsed = GetTickCount() - start;
     Sleep(after > elapsed ? after - elapsed : 0);
     helper.posted.push_back(Counter());
-    PostMessageW(helper.host, kMarker, 0, 0);
+    PostMessageW(helper.host, helper.message, helper.wParam, 0);
   }
   if (helper.doneAfter) {
     const DWORD elapsed = GetTickCount() - start;
@@ -683,6 +688,16 @@ class ProgressWaitTest : public ProgressTest {
     ASSERT_NE(thread_, nullptr);
   }
 
+  // One wait for done, under a watchdog: a wait that does not end fails the
+  // program at once. Returns the state; the handle found is done, or none
+  // after a cancel.
+  ProgressState WaitForDone() {
+    const Watchdog watchdog("a wait of the progress", 5000);
+    const ProgressWake wake = progress_->Wait(&done_, 1, latest_);
+    EXPECT_EQ(wake.signalled, wake.state == ProgressState::kCancelled ? -1 : 0);
+    return wake.state;
+  }
+
   HANDLE done_ = nullptr;
   HANDLE thread_ = nullptr;
   Helper helper_;
@@ -698,7 +713,7 @@ TEST_F(ProgressWaitTest, BeforeTheDialogIsDueAWaitOnlyWaits) {
   helper_.doneAfter = 150;
   const DWORD start = GetTickCount();
   StartHelper();
-  EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kIdle);
+  EXPECT_EQ(WaitForDone(), ProgressState::kIdle);
   EXPECT_LT(GetTickCount() - start, 800u) << "the wait outlasted the work";
   EXPECT_TRUE(MarkerWaiting());
   EXPECT_EQ(progress_->Dialog(), nullptr);
@@ -716,7 +731,7 @@ TEST_F(ProgressWaitTest, WithTheDialogAMessageWakesTheWaitAndACancelEndsIt) {
   helper_.doneAfter = 400;
   g_tickReads = 0;
   StartHelper();
-  EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kShown);
+  EXPECT_EQ(WaitForDone(), ProgressState::kShown);
   ASSERT_EQ(helper_.posted.size(), 8u);
   EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"C:\\windows\\system32");
   EXPECT_FALSE(MarkerWaiting());
@@ -734,7 +749,7 @@ TEST_F(ProgressWaitTest, WithTheDialogAMessageWakesTheWaitAndACancelEndsIt) {
     helper_.postAfter = {30};
     helper_.doneAfter = 60;
     StartHelper();
-    EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kShown);
+    EXPECT_EQ(WaitForDone(), ProgressState::kShown);
     WaitForSingleObject(thread_, INFINITE);
     CloseHandle(thread_);
     thread_ = nullptr;
@@ -747,9 +762,140 @@ TEST_F(ProgressWaitTest, WithTheDialogAMessageWakesTheWaitAndACancelEndsIt) {
   EXPECT_LT(delays[delays.size() / 2], 10.0) << "a message waits for the next 25 ms wake";
 
   PostMessageW(progress_->Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  EXPECT_EQ(progress_->Wait(done_, latest_), ProgressState::kCancelled);
+  EXPECT_EQ(WaitForDone(), ProgressState::kCancelled);
   EXPECT_EQ(progress_->Dialog(), nullptr);
   EXPECT_EQ(WaitForSingleObject(done_, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+// Of several handles, the wait reports the lowest one signalled, before the
+// dialog and with it.
+TEST_F(ProgressWaitTest, TheWaitReportsWhichHandleWasSignalled) {
+  const HANDLE other = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(other, nullptr);
+  const HANDLE handles[] = {done_, other};
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "dialog shown" : "before the dialog");
+    if (dialog) {
+      ASSERT_NE(ShowDialog(), nullptr);
+    } else {
+      g_tick = 5000;
+      ASSERT_EQ(progress_->Poll(), ProgressState::kIdle);
+    }
+    SetEvent(other);
+    const Watchdog watchdog("a wait of the progress", 5000);
+    EXPECT_EQ(progress_->Wait(handles, 2, latest_).signalled, 1);
+    SetEvent(done_);
+    EXPECT_EQ(progress_->Wait(handles, 2, latest_).signalled, 0);
+    ResetEvent(done_);
+    ResetEvent(other);
+  }
+  CloseHandle(other);
+}
+
+// Input that never stops (a host that animates, a mouse that moves) does not
+// hold the end of the work: every wake looks at the handles too.
+std::atomic<bool> g_flooding{false};
+DWORD WINAPI Flood(void* host) {
+  while (g_flooding) {
+    PostMessageW(static_cast<HWND>(host), kMarker, 0, 0);
+    Sleep(0);
+  }
+  return 0;
+}
+
+TEST_F(ProgressWaitTest, ASteadyStreamOfInputDoesNotHoldTheEnd) {
+  ASSERT_NE(ShowDialog(), nullptr);
+  helper_.doneAfter = 100;
+  g_flooding = true;
+  const HANDLE flood = CreateThread(nullptr, 0, Flood, host_, 0, nullptr);
+  ASSERT_NE(flood, nullptr);
+  const DWORD start = GetTickCount();
+  StartHelper();
+  EXPECT_EQ(WaitForDone(), ProgressState::kShown);
+  const DWORD waited = GetTickCount() - start;
+  g_flooding = false;
+  WaitForSingleObject(flood, INFINITE);
+  CloseHandle(flood);
+  DropMarkers();
+  EXPECT_LT(waited, 400u) << "the wait went on pumping after the work was done";
+}
+
+// WaitForAll: what it does before the dialog, while it shows, and after a
+// cancel closed it.
+int g_everyWakeCalls = 0;
+void CountWake(void*) noexcept { ++g_everyWakeCalls; }
+
+TEST_F(ProgressWaitTest, WaitingForTheEndOnlyWaitsBeforeTheDialog) {
+  g_tick = 5000;
+  ASSERT_EQ(progress_->Poll(), ProgressState::kIdle);
+  PostMessageW(host_, kMarker, 0, 0);
+  helper_.doneAfter = 200;
+  g_everyWakeCalls = 0;
+  const DWORD start = GetTickCount();
+  StartHelper();
+  {
+    const Watchdog watchdog("WaitForAll", 5000);
+    progress_->WaitForAll(&done_, 1, CountWake, nullptr);
+  }
+  EXPECT_GE(GetTickCount() - start, 190u);
+  EXPECT_GE(g_everyWakeCalls, 200 / 25 / 2) << "not called at least every 25 ms";
+  EXPECT_TRUE(MarkerWaiting()) << "a message was taken before the dialog";
+  EXPECT_TRUE(IsWindowEnabled(host_));
+  EXPECT_EQ(progress_->State(), ProgressState::kIdle);
+}
+
+// After a cancel the dialog is gone and the owner enabled; while the run's
+// threads remain, the wait disables the owner again, handles its messages,
+// and enables it at the end. With the dialog still up, the dialog stays and
+// answers: a cancel click then closes it, and the owner still stays
+// disabled until the end.
+TEST_F(ProgressWaitTest, WaitingForTheEndKeepsTheOwnerDisabledAndAnswering) {
+  for (const bool cancelFirst : {true, false}) {
+    SCOPED_TRACE(cancelFirst ? "after a cancel" : "with the dialog up");
+    NewRun();
+    ASSERT_NE(ShowDialog(), nullptr);
+    PollUntilIdle();
+    if (cancelFirst) {
+      PostMessageW(progress_->Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      PumpingPoll();
+      ASSERT_EQ(PumpingPoll(), ProgressState::kCancelled);
+      ASSERT_TRUE(IsWindowEnabled(host_));
+    } else {
+      // A click on cancel 100 ms into the wait.
+      helper_.postAfter = {100};
+      helper_.host = progress_->Dialog();
+      helper_.message = WM_COMMAND;
+      helper_.wParam = MAKEWPARAM(IDCANCEL, BN_CLICKED);
+    }
+    g_events.clear();
+    g_markerDispatched = 0;
+    helper_.doneAfter = 300;
+    const DWORD start = GetTickCount();
+    StartHelper();
+    if (cancelFirst) PostMessageW(host_, kMarker, 0, 0);
+    {
+      const Watchdog watchdog("WaitForAll", 5000);
+      progress_->WaitForAll(&done_, 1, CountWake, nullptr);
+    }
+    EXPECT_GE(GetTickCount() - start, 290u);
+    EXPECT_TRUE(IsWindowEnabled(host_));
+    if (cancelFirst) {
+      EXPECT_NE(g_markerDispatched, 0) << "the host's messages waited";
+      EXPECT_EQ(g_events, (std::vector<std::wstring>{L"owner disabled", L"owner enabled"}));
+      EXPECT_EQ(progress_->State(), ProgressState::kCancelled);
+    } else {
+      EXPECT_EQ(progress_->Dialog(), nullptr) << "the click on cancel was not handled";
+      EXPECT_EQ(g_events, (std::vector<std::wstring>{L"owner enabled", L"dialog destroyed",
+                                                     L"owner disabled", L"owner enabled"}));
+    }
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+    ResetEvent(done_);
+    helper_ = Helper{};
+    helper_.host = host_;
+    helper_.done = done_;
+  }
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
-// Times the folder walker against the bare platform loop on the same trees,
-// in one process: the yardstick makes each folder current in turn and lists
-// it with FindFirstFileW("*"), breadth-first; the one-thread walker runs on
-// this thread with the progress dialog never shown and once with it shown
-// from the second poll (through the tick seam), pumping as it does for the
-// user; the size pass runs with 1 worker and with N (the default count),
-// the dialog not shown, then with N and the dialog shown from its first
-// wait. Prints the median and fastest time of each, their ratios, and the
-// memory each walk takes; for the pass with the dialog, the longest gap
-// between two of the host thread's pumps; and for a pass cancelled 300 ms
-// after its dialog showed (a cancel posted to the dialog as a click posts
-// it), the time from the cancel to the pass's end.
+// Times the size pass against the bare platform loop on the same trees, in
+// one process: the yardstick makes each folder current in turn and lists it
+// with FindFirstFileW("*"), breadth-first; the pass runs with no worker (the
+// calling thread lists, as when no worker can start) with the progress
+// dialog never shown and once with it shown from the second poll (through
+// the tick seam), pumping as it does for the user; then with 1 worker and
+// with N (the default count), the dialog not shown, then with N and the
+// dialog shown from its first wait. Prints the median and fastest time of each, their ratios, and
+// the memory each walk takes; for the pass with the dialog, the longest gap between two of the host
+// thread's pumps; and for a pass cancelled 300 ms after its dialog showed (a cancel posted to the
+// dialog as a click posts it), the time from the cancel to the pass's end.
 // scripts/benchmark_walk.sh makes the trees and runs it under Wine.
 //
 // Usage: walk_benchmark TREE... [--runs N] [--workers N]
@@ -29,7 +28,6 @@
 #include <vector>
 
 #include "common/module_handle.h"
-#include "sizing/folder_walker.h"
 #include "sizing/literal_path.h"
 #include "sizing/size_pass.h"
 
@@ -98,25 +96,16 @@ Sums BareLoop(const std::wstring& start) {
   return sums;
 }
 
-// The tick seam for a walk with the dialog: the clock jumps 2 s after the
-// first poll, so the second poll shows the dialog and real time drives the
-// pumps from then on.
+// The tick seam for the calling thread's listing with the dialog: the clock
+// jumps 2 s after the first poll, so the second poll shows the dialog and
+// real time drives the pumps from then on.
 int g_ticks = 0;
 DWORD WINAPI JumpingTick() { return GetTickCount() + (g_ticks++ == 0 ? 0 : 2000); }
-// For a walk without the dialog: the clock stands still. A named WINAPI
+// For a pass without the dialog: the clock stands still. A named WINAPI
 // function, since a lambda has the wrong calling convention in 32-bit code.
 DWORD WINAPI FrozenTick() { return 1; }
 
 HWND g_host = nullptr;
-
-Sums Walker(const std::wstring& start, bool dialog) {
-  g_ticks = 0;
-  RunProgress progress(g_host, dialog ? JumpingTick : FrozenTick);
-  FolderEntry entry;
-  ComputeFolderSize(start, entry, progress);
-  if (dialog && !progress.Dialog()) std::fprintf(stderr, "the dialog did not show\n");
-  return Sums{entry.size, entry.fileCount, entry.folderCount};
-}
 
 // Seconds on a steady clock.
 double Now() {
@@ -162,13 +151,13 @@ DWORD WINAPI ClickCancel(void* parameter) {
   return 0;
 }
 
+// workers: 0 lists on this thread, whose every poll reads the clock.
 PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelAfter = 0) {
-  SetWalkWorkerCount(workers);
   g_ticks = 0;
   g_passDialog = nullptr;
   g_lastWake = 0;
   g_longestGap = 0;
-  RunProgress progress(g_host, dialog ? WakeTick : FrozenTick);
+  RunProgress progress(g_host, !dialog ? FrozenTick : workers == 0 ? JumpingTick : WakeTick);
   g_passProgress = &progress;
   FolderEntry entry;
   std::vector<SizeTarget> targets = {{ToLiteralPath(start), &entry}};
@@ -176,7 +165,7 @@ PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelA
   HANDLE clicker =
       cancelAfter > 0 ? CreateThread(nullptr, 0, ClickCancel, &click, 0, nullptr) : nullptr;
   progress.Poll();
-  ComputeFolderSizes(targets, progress);
+  ComputeFolderSizes(targets, progress, {workers, nullptr, nullptr});
   const double end = Now();
   if (clicker) {
     g_passDialog = g_host;  // should the dialog never have shown, let the clicker end
@@ -184,7 +173,6 @@ PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelA
     CloseHandle(clicker);
   }
   g_passProgress = nullptr;
-  SetWalkWorkerCount(0);
   if (dialog && !progress.Dialog() && cancelAfter == 0)
     std::fprintf(stderr, "the dialog did not show\n");
   PassRun run;
@@ -243,9 +231,9 @@ int BenchmarkTree(const std::wstring& tree, int runs, int workers) {
     const Sums a = Timed(bare, [&] { return BareLoop(tree); });
     bareSet = std::max(bareSet, PeakWorkingSet());
     SetCurrentDirectoryW(cwd);
-    const Sums b = Timed(walker, [&] { return Walker(tree, false); });
+    const Sums b = Timed(walker, [&] { return Pass(tree, 0, false).sums; });
     walkerSet = std::max(walkerSet, PeakWorkingSet());
-    const Sums c = Timed(shown, [&] { return Walker(tree, true); });
+    const Sums c = Timed(shown, [&] { return Pass(tree, 0, true).sums; });
     shownSet = std::max(shownSet, PeakWorkingSet());
     const Sums d = Timed(pass1, [&] { return Pass(tree, 1, false).sums; });
     pass1Set = std::max(pass1Set, PeakWorkingSet());
@@ -277,8 +265,8 @@ int BenchmarkTree(const std::wstring& tree, int runs, int workers) {
                 timing.heapPeak / 1024, set / 1024);
   };
   line("bare loop (yardstick)", bare, bareSet);
-  line("walker, no dialog", walker, walkerSet);
-  line("walker, dialog shown", shown, shownSet);
+  line("pass, no worker", walker, walkerSet);
+  line("pass, no worker, dialog", shown, shownSet);
   line("pass, 1 worker", pass1, pass1Set);
   line("pass, N workers", passN, passNSet);
   line("pass, N workers, dialog", passShown, passShownSet);
@@ -286,8 +274,8 @@ int BenchmarkTree(const std::wstring& tree, int runs, int workers) {
     std::printf("  %-32s %.2f (fastest %.2f)\n", name, part.Median() / whole.Median(),
                 part.Fastest() / whole.Fastest());
   };
-  ratio("walker / yardstick:", walker, bare);
-  ratio("walker dialog shown / not:", shown, walker);
+  ratio("pass no worker / yardstick:", walker, bare);
+  ratio("no worker dialog shown / not:", shown, walker);
   ratio("pass 1 worker / yardstick:", pass1, bare);
   ratio("pass N workers / yardstick:", passN, bare);
   ratio("pass N / pass 1 worker:", passN, pass1);
@@ -311,7 +299,10 @@ int BenchmarkTree(const std::wstring& tree, int runs, int workers) {
 
 int wmain(int argc, wchar_t** argv) {
   int runs = 5;
-  int workers = WalkWorkerCount();
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  // The pass's default: the processor count, from 2 to 8.
+  int workers = std::max(2, std::min(8, static_cast<int>(system.dwNumberOfProcessors)));
   std::vector<std::wstring> trees;
   for (int i = 1; i < argc; ++i) {
     const std::wstring argument = argv[i];

@@ -1,0 +1,18 @@
+// Holding a slim reader/writer lock exclusively for a scope: released on
+// every way out, exceptions included.
+#pragma once
+
+#include <windows.h>
+
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(SRWLOCK& lock) noexcept : lock_(lock) {
+    ::AcquireSRWLockExclusive(&lock_);
+  }
+  ~ExclusiveLock() { ::ReleaseSRWLockExclusive(&lock_); }
+  ExclusiveLock(const ExclusiveLock&) = delete;
+  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+ private:
+  SRWLOCK& lock_;
+};

@@ -1,0 +1,339 @@
+// The figures of the size pass on real trees, listed by 0 (the calling
+// thread), 1, 2 and 8 workers: every target gets exactly the figures of the
+// one-thread walk of its tree, worked out by hand below, however the folders
+// are shared out.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/module_handle.h"
+#include "sizing/literal_path.h"
+#include "sizing/progress.h"
+#include "sizing/size_pass.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_tree.h"
+#include "tests/support/unexpected_windows.h"
+
+namespace {
+
+constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+constexpr std::uint64_t kFolder = kFolderItem;
+constexpr DWORD kHidden = FILE_ATTRIBUTE_HIDDEN;
+constexpr DWORD kSystem = FILE_ATTRIBUTE_SYSTEM;
+
+// The figures of one target.
+struct Figures {
+  std::uint64_t size;
+  std::uint32_t files;
+  std::uint32_t folders;
+};
+
+// A tree made below its own start folder, the figures of the walk of it, and
+// how many folders the walk opens (listed, or found listed already): one
+// poll each when the calling thread lists.
+struct Tree {
+  const char* name;
+  std::vector<TreeItem> items;
+  std::vector<TreeLink> links;
+  Figures figures;
+  int opened;
+  const wchar_t* startSuffix = L"";  // added to the start folder's path
+};
+
+// Every kind of tree. "outside" is a target too, and is reached through
+// links from two other targets: each target counts it.
+const std::vector<Tree>& Trees() {
+  // clang-format off
+  static const std::vector<Tree> trees = {
+      {"outside", {{L"nine.bin", 9}}, {}, {9, 1, 0}, 1},
+      {"sizes above 32 bits",
+       {{L"five.bin", 5}, {L"big", kFolder}, {L"big\\first.bin", kFourGiB},
+        {L"big\\second.bin", kFourGiB}},
+       {}, {8589934597u, 3, 1}, 2},
+      {"only . and ..", {}, {}, {0, 0, 0}, 1},
+      {"empty sub-folders", {{L"a", kFolder}, {L"a\\b", kFolder}}, {}, {0, 0, 2}, 3},
+      {"empty files", {{L"e1", 0}, {L"e2", 0}, {L"sub", kFolder}, {L"sub\\e3", 0}}, {},
+       {0, 3, 1}, 2},
+      // Nothing but the directory attribute matters.
+      {"hidden and system items",
+       {{L"h.bin", 3, kHidden}, {L"s.bin", 4, kSystem}, {L"hs", kFolder, kHidden | kSystem},
+        {L"hs\\f.bin", 5, kHidden | kSystem | FILE_ATTRIBUTE_READONLY}},
+       {}, {12, 3, 1}, 2},
+      {"two levels",
+       {{L"f", 1}, {L"a", kFolder}, {L"a\\f", 1}, {L"a\\a1", kFolder}, {L"a\\a1\\f", 1},
+        {L"a\\a2", kFolder}, {L"a\\a2\\f", 1}, {L"b", kFolder}, {L"b\\f", 1},
+        {L"b\\b1", kFolder}, {L"b\\b1\\f", 1}},
+       {}, {6, 6, 5}, 6},
+      // Sub-folder paths get two backslashes in a row, deeper ones one more part.
+      {"a start path ending in a backslash",
+       {{L"f", 1}, {L"a", kFolder}, {L"a\\g", 2}, {L"a\\b", kFolder}, {L"a\\b\\h", 4}},
+       {}, {7, 3, 2}, 3, L"\\"},
+      // Listed: the start folder and s; self, up and to-s are opened and
+      // found listed already.
+      {"links to its own folder, a parent and a sub-folder",
+       {{L"five.bin", 5}, {L"s", kFolder}, {L"s\\seven.bin", 7}},
+       {{L"self", "."}, {L"s\\up", ".."}, {L"to-s", "s"}},
+       {12, 2, 4}, 5},
+      {"two links to its own folder", {{L"three.bin", 3}}, {{L"l1", "."}, {L"l2", "."}},
+       {3, 1, 2}, 3},
+      // The folder outside is walked once, through whichever link comes first.
+      {"two links to one folder outside", {{L"one.bin", 1}},
+       {{L"out1", "../outside"}, {L"out2", "../outside"}}, {10, 2, 2}, 3},
+      // The link is opened before m, deep's real parent, is listed: deep is
+      // listed through the link, and when m is listed, deep is found there,
+      // listed already. It still counts as m's folder item: the folders are
+      // a, l, m, deep and deep\sub.
+      {"a link near the top to a folder deeper in the tree",
+       {{L"one.bin", 1}, {L"a", kFolder}, {L"a\\two.bin", 2}, {L"a\\m", kFolder},
+        {L"a\\m\\deep", kFolder}, {L"a\\m\\deep\\four.bin", 4}, {L"a\\m\\deep\\sub", kFolder},
+        {L"a\\m\\deep\\sub\\eight.bin", 8}},
+       {{L"l", "a/m/deep"}},
+       {15, 4, 5}, 5},
+      {"a link to a folder outside", {{L"two.bin", 2}}, {{L"out", "../outside"}}, {11, 2, 1}, 2},
+      // "name." is reachable only by its literal path: a plain path opens "name".
+      {"names with trailing dots and spaces",
+       {{L"name", kFolder}, {L"name\\one.bin", 1}, {L"name.", kFolder}, {L"name.\\two.bin", 2},
+        {L"name.\\x. ", kFolder}, {L"name.\\x. \\four.bin", 4}},
+       {}, {7, 3, 3}, 4},
+  };
+  // clang-format on
+  return trees;
+}
+
+// The polls of a run whose dialog never shows: the clock stands still.
+std::atomic<int> g_polls{0};
+DWORD WINAPI CountingTick() {
+  ++g_polls;
+  return 1;
+}
+
+class TreeFiguresTest : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.Valid());
+    ModuleHandle = GetModuleHandleW(nullptr);
+  }
+
+  // Makes every tree of the table, each below a folder of its own.
+  bool MakeTable() {
+    const std::vector<Tree>& trees = Trees();
+    for (size_t i = 0; i < trees.size(); ++i) {
+      const std::wstring start = i == 0 ? L"outside" : L"t" + std::to_wstring(i);
+      if (!trees_.Make(start, trees[i].items, trees[i].links)) return false;
+      paths_.push_back(Literal(start) + trees[i].startSuffix);
+    }
+    return true;
+  }
+
+  std::wstring Literal(const std::wstring& relative) const {
+    return ToLiteralPath(folder_.FullPath(relative));
+  }
+
+  // One pass over the folders, each into a fresh entry; the calling thread's
+  // polls are counted in g_polls.
+  std::vector<FolderEntry> Pass(const std::vector<std::wstring>& paths,
+                                SizePassOptions options = {}) {
+    std::vector<FolderEntry> entries(paths.size());
+    std::vector<SizeTarget> targets;
+    for (size_t i = 0; i < paths.size(); ++i) targets.push_back({paths[i], &entries[i]});
+    options.workers = GetParam();
+    g_polls = 0;
+    RunProgress progress(nullptr, CountingTick);
+    ComputeFolderSizes(targets, progress, options);
+    for (const SizeTarget& target : targets) {
+      EXPECT_EQ(target.outcome, TargetOutcome::kFinished);
+    }
+    return entries;
+  }
+
+  TempFolder folder_;
+  TestTrees trees_{folder_};
+  std::vector<std::wstring> paths_;
+};
+
+void ExpectFigures(const FolderEntry& entry, const Figures& figures) {
+  EXPECT_EQ(entry.size, figures.size);
+  EXPECT_EQ(entry.fileCount, figures.files);
+  EXPECT_EQ(entry.folderCount, figures.folders);
+}
+
+// Every tree of the table, all in one pass, and each alone: the same figures.
+// The calling thread, listing alone, polls once for every folder it opens
+// and once after every item.
+TEST_P(TreeFiguresTest, EveryTargetGetsItsTreesFigures) {
+  ASSERT_TRUE(MakeTable());
+  const std::vector<FolderEntry> entries = Pass(paths_);
+  const std::vector<Tree>& trees = Trees();
+  for (size_t i = 0; i < trees.size(); ++i) {
+    SCOPED_TRACE(trees[i].name);
+    ExpectFigures(entries[i], trees[i].figures);
+    const std::vector<FolderEntry> alone = Pass({paths_[i]});
+    ExpectFigures(alone[0], trees[i].figures);
+    if (GetParam() == 0) {
+      const Figures& figures = trees[i].figures;
+      EXPECT_EQ(g_polls.load(),
+                static_cast<int>(figures.files + figures.folders) + trees[i].opened);
+    }
+  }
+}
+
+// Paths of 260 characters or more, and starts inside the tree: at a long
+// path's middle, at a name with a trailing dot, with and without a final
+// backslash (a host that marks folders adds one).
+TEST_P(TreeFiguresTest, LongPathsAndDottedStartsAreWalked) {
+  std::wstring deep = L"start";
+  std::vector<std::wstring> parts;
+  while (folder_.FullPath(deep).size() < 320) {
+    deep += L"\\folder-of-a-long-path";
+    parts.push_back(deep);
+  }
+  ASSERT_TRUE(trees_.Make(L"start", {{L"name.", kFolder},
+                                     {L"name.\\one.bin", 1},
+                                     {L"name.\\x. ", kFolder},
+                                     {L"name.\\x. \\two.bin", 2}}));
+  for (const std::wstring& part : parts) ASSERT_TRUE(folder_.MakeFolder(part));
+  ASSERT_TRUE(folder_.MakeFile(deep + L"\\eight.bin", 8));
+  const std::vector<FolderEntry> entries =
+      Pass({Literal(L"start"), Literal(L"start") + L"\\", Literal(parts[2]),
+            Literal(L"start\\name."), Literal(L"start\\name.") + L"\\"});
+  const std::uint32_t folders = static_cast<std::uint32_t>(parts.size());
+  ExpectFigures(entries[0], {11, 3, folders + 2});
+  ExpectFigures(entries[1], {11, 3, folders + 2});
+  ExpectFigures(entries[2], {8, 1, folders - 3});
+  ExpectFigures(entries[3], {3, 2, 1});
+  ExpectFigures(entries[4], {3, 2, 1});
+}
+
+// Records every folder that the pass opens.
+SRWLOCK g_openedLock = SRWLOCK_INIT;
+std::vector<std::wstring> g_opened;
+void RecordOpening(const std::wstring& path) noexcept {
+  AcquireSRWLockExclusive(&g_openedLock);
+  g_opened.push_back(path);
+  ReleaseSRWLockExclusive(&g_openedLock);
+}
+
+// What a target that cannot be walked gets: an empty path, kSizeUnknown; a
+// missing folder or a file, nothing (the entry stays as it was); a sum that
+// saturates, kSizeUnknown, and its queued folders are never opened. The
+// targets around them are summed as usual.
+TEST_P(TreeFiguresTest, TargetsThatCannotBeSummed) {
+  ASSERT_TRUE(trees_.Make(L"ok", {{L"a", 20}, {L"sub", kFolder}, {L"sub\\b", 22}}));
+  ASSERT_TRUE(
+      trees_.Make(L"full", {{L"a", 20}, {L"b", 20}, {L"c", 20}, {L"z", kFolder}, {L"z\\f", 1}}));
+  ASSERT_TRUE(folder_.MakeFile(L"file.bin", 9));
+  const std::vector<std::wstring> paths = {Literal(L"ok"),      L"",
+                                           Literal(L"missing"), Literal(L"file.bin"),
+                                           Literal(L"full"),    Literal(L"ok")};
+  std::vector<FolderEntry> entries(paths.size());
+  for (FolderEntry& entry : entries) {
+    entry.size = 7;
+    entry.fileCount = 2;
+    entry.folderCount = 3;
+  }
+  entries[4].size = kSizeUnknown - 30;  // room for one file of 20 bytes, not two
+  std::vector<SizeTarget> targets;
+  for (size_t i = 0; i < paths.size(); ++i) targets.push_back({paths[i], &entries[i]});
+  g_opened.clear();
+  RunProgress progress(nullptr, CountingTick);
+  ComputeFolderSizes(targets, progress, {GetParam(), RecordOpening, nullptr});
+  for (const SizeTarget& target : targets) EXPECT_EQ(target.outcome, TargetOutcome::kFinished);
+  ExpectFigures(entries[0], {49, 4, 4});
+  EXPECT_EQ(entries[1].size, kSizeUnknown);
+  ExpectFigures(entries[2], {7, 2, 3});
+  ExpectFigures(entries[3], {7, 2, 3});
+  EXPECT_EQ(entries[4].size, kSizeUnknown);  // its counts are never shown
+  ExpectFigures(entries[5], {49, 4, 4});
+  EXPECT_EQ(std::count(g_opened.begin(), g_opened.end(), Literal(L"full\\z")), 0);
+}
+
+// On a file system without file IDs (FAT, exFAT, some servers) no folder has
+// an identity: every folder item is listed, none is taken for another.
+TEST_P(TreeFiguresTest, WithoutFileIdsEveryFolderIsListed) {
+  ASSERT_TRUE(trees_.Make(L"start", {{L"f", 1},
+                                     {L"a", kFolder},
+                                     {L"a\\f", 2},
+                                     {L"a\\a1", kFolder},
+                                     {L"a\\a1\\f", 4},
+                                     {L"b", kFolder},
+                                     {L"b\\f", 8},
+                                     {L"c", kFolder},
+                                     {L"c\\f", 16}}));
+  const FileIdFilter filters[] = {+[](std::uint64_t) { return std::uint64_t{0}; },
+                                  +[](std::uint64_t) { return ~std::uint64_t{0}; }};
+  for (FileIdFilter filter : filters) {
+    SCOPED_TRACE(filter(1) == 0 ? "IDs of 0" : "IDs of all ones");
+    const std::vector<FolderEntry> entries = Pass({Literal(L"start")}, {0, nullptr, filter});
+    ExpectFigures(entries[0], {31, 5, 4});
+  }
+}
+
+// A tree of 3 levels, 4 sub-folders to a folder, 3 files in each.
+std::vector<TreeItem> DeepTree(std::vector<std::wstring>& names) {
+  std::vector<std::wstring> level = {L""};
+  for (int depth = 0; depth < 3; ++depth) {
+    std::vector<std::wstring> next;
+    for (const std::wstring& parent : level) {
+      for (int i = 0; i < 4; ++i) next.push_back(parent + L"d" + std::to_wstring(i) + L"\\");
+    }
+    level = next;
+    for (const std::wstring& folder : level) names.push_back(folder.substr(0, folder.size() - 1));
+  }
+  const size_t folders = names.size();
+  for (size_t i = 0; i < folders; ++i) {
+    for (int f = 0; f < 3; ++f) names.push_back(names[i] + L"\\f" + std::to_wstring(f));
+  }
+  std::vector<TreeItem> items;
+  for (size_t i = 0; i < names.size(); ++i) {
+    items.push_back({names[i].c_str(), i < folders ? kFolder : std::uint64_t{i}});
+  }
+  return items;
+}
+
+// The trees where the order of the walk could matter (links, trailing
+// dots, long paths, a deep tree), again and again: the same figures every
+// time.
+TEST_P(TreeFiguresTest, TheSameFiguresEveryTime) {
+  ASSERT_TRUE(MakeTable());
+  std::vector<std::wstring> names;
+  ASSERT_TRUE(trees_.Make(L"deep", DeepTree(names)));
+  std::wstring longPath = L"deep\\d0\\d0\\d0";
+  while (folder_.FullPath(longPath).size() < 300) {
+    longPath += L"\\long-path-part";
+    ASSERT_TRUE(folder_.MakeFolder(longPath));
+  }
+  ASSERT_TRUE(folder_.MakeFile(longPath + L"\\three.bin", 3));
+  // 84 folders of 3 files, the file sizes their indexes, and the long path.
+  const std::uint64_t deepSize = (84 + 335) * 252 / 2 + 3;
+  std::vector<std::wstring> paths = {Literal(L"deep")};
+  paths.insert(paths.end(), paths_.begin(), paths_.end());
+  // One worker, or none, lists in one order only.
+  const int runs = GetParam() <= 1 ? 1 : 50;
+  const std::vector<Tree>& trees = Trees();
+  for (int run = 0; run < runs; ++run) {
+    const std::vector<FolderEntry> entries = Pass(paths);
+    ASSERT_EQ(entries[0].size, deepSize) << "run " << run;
+    ASSERT_EQ(entries[0].fileCount, 84u * 3 + 1) << "run " << run;
+    ASSERT_GT(entries[0].folderCount, 84u) << "run " << run;
+    for (size_t i = 0; i < trees.size(); ++i) {
+      const Figures& figures = trees[i].figures;
+      const FolderEntry& entry = entries[i + 1];
+      ASSERT_EQ(entry.size, figures.size) << "run " << run << ", " << trees[i].name;
+      ASSERT_EQ(entry.fileCount, figures.files) << "run " << run << ", " << trees[i].name;
+      ASSERT_EQ(entry.folderCount, figures.folders) << "run " << run << ", " << trees[i].name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, TreeFiguresTest, testing::Values(0, 1, 2, 8),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "_workers";
+                         });
+
+}  // namespace
