@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ namespace {
 constexpr DWORD kDialogDueMs = 1500;
 constexpr DWORD kLongestTimerGapMs = 250;
 constexpr DWORD kCancelToEndMs = 250;
-// When the host's timer clicks the dialog's cancel button.
-constexpr DWORD kClickAtMs = 1500;
+// The host's timer clicks the dialog's cancel button at its tenth firing with
+// the dialog shown: half a second of watching the gaps, however slowly the
+// build runs.
+constexpr size_t kClickAtFiring = 10;
 
 // What the host's timer saw, from the start of the run to the click.
 struct CancelObservation {
@@ -44,8 +47,9 @@ struct CancelObservation {
 CancelObservation g_cancel;
 
 // A timer of the host window: the plug-in's dialog pumps the thread's
-// messages, so the host's timer runs while the walk goes on. kClickAtMs into
-// the run it clicks the dialog's cancel button.
+// messages, so the host's timer runs while the walk goes on. At its
+// kClickAtFiring-th firing with the dialog shown it clicks the dialog's
+// cancel button.
 void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
   const DWORD now = GetTickCount();
   const HWND dialog = FindProgressDialog(host);
@@ -54,7 +58,7 @@ void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
     g_cancel.dialog = dialog;
     g_cancel.firingsWhileShown.push_back(now);
   }
-  if (now - g_cancel.start < kClickAtMs || !dialog) return;
+  if (g_cancel.firingsWhileShown.size() < kClickAtFiring || !dialog) return;
   KillTimer(host, timer);
   wchar_t caption[64] = {};
   GetWindowTextW(g_cancel.dialog, caption, 64);
@@ -100,7 +104,6 @@ TEST_P(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) 
   // The host stays responsive while the dialog is up: its 50 ms timer keeps
   // firing, with no long gaps, from the dialog's first pump to the click.
   const std::vector<DWORD>& firings = g_cancel.firingsWhileShown;
-  EXPECT_GE(firings.size(), 4u);
   for (size_t i = 1; i < firings.size(); ++i) {
     EXPECT_LE(firings[i] - firings[i - 1], kLongestTimerGapMs)
         << "the host's timer waited at firing " << i;
@@ -113,20 +116,22 @@ TEST_P(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) 
   EXPECT_EQ(CurrentDirectoryPath(), treeWide);
 
   // a, listed before b, was walked whole; b was cancelled inside its walk.
-  // c, listed after it, was either never walked or walked whole: the
-  // workers take b's folders first, but one that finds none queued while b
-  // is being listed takes c's. Sorted ascending, the cancelled sum counts as
-  // the largest.
+  // c, listed after it, is whichever a worker made of it by the click: not
+  // begun, walked whole, or cancelled in its walk; never a part of its
+  // figures. Sorted ascending, a cancelled sum counts as the largest.
   ASSERT_EQ(ListingOrder(treeWide), (std::vector<std::wstring>{L"a", L"b", L"c"}))
       << "the expectations below follow this listing order";
   const std::vector<ListRowCells> rows = run.Rows();
-  const std::vector<ListRowCells> cNotWalked = {{L"c", L"<0>", L"0files/0dirs"},
-                                                {L"a", L"<100>", L"1files/0dirs"},
-                                                {L"b", L"<中止>", L"中止"}};
-  const std::vector<ListRowCells> cWalked = {{L"a", L"<100>", L"1files/0dirs"},
-                                             {L"c", L"<200>", L"1files/0dirs"},
-                                             {L"b", L"<中止>", L"中止"}};
-  EXPECT_TRUE(rows == cNotWalked || rows == cWalked) << testing::PrintToString(rows);
+  const ListRowCells a = {L"a", L"<100>", L"1files/0dirs"};
+  const ListRowCells bCancelled = {L"b", L"<中止>", L"中止"};
+  const std::vector<std::vector<ListRowCells>> honest = {
+      {{L"c", L"<0>", L"0files/0dirs"}, a, bCancelled},
+      {a, {L"c", L"<200>", L"1files/0dirs"}, bCancelled},
+      {a, bCancelled, {L"c", L"<中止>", L"中止"}},
+      {a, {L"c", L"<中止>", L"中止"}, bCancelled},
+  };
+  EXPECT_NE(std::find(honest.begin(), honest.end(), rows), honest.end())
+      << testing::PrintToString(rows);
 
   // The same load, a normal run: no cancel left over, no dialog, full sums.
   CommandRun next(kGeneration5);

@@ -793,18 +793,22 @@ TEST_F(ProgressWaitTest, TheWaitReportsWhichHandleWasSignalled) {
 }
 
 // Input that never stops (a host that animates, a mouse that moves) does not
-// hold the end of the work: every wake looks at the handles too.
+// hold the end of the work: every wake looks at the handles, whatever woke
+// it. (A wait may report waiting input before a signalled handle; this Wine
+// does so only for a thread's first wait.)
 std::atomic<bool> g_flooding{false};
 DWORD WINAPI Flood(void* host) {
   while (g_flooding) {
-    PostMessageW(static_cast<HWND>(host), kMarker, 0, 0);
-    Sleep(0);
+    for (int i = 0; i < 200; ++i) PostMessageW(static_cast<HWND>(host), kMarker, 0, 0);
+    Sleep(1);
   }
   return 0;
 }
 
 TEST_F(ProgressWaitTest, ASteadyStreamOfInputDoesNotHoldTheEnd) {
   ASSERT_NE(ShowDialog(), nullptr);
+  // More than a hundred pumps' worth waiting from the start.
+  for (int i = 0; i < 9000; ++i) PostMessageW(host_, kMarker, 0, 0);
   helper_.doneAfter = 100;
   g_flooding = true;
   const HANDLE flood = CreateThread(nullptr, 0, Flood, host_, 0, nullptr);
@@ -817,7 +821,7 @@ TEST_F(ProgressWaitTest, ASteadyStreamOfInputDoesNotHoldTheEnd) {
   WaitForSingleObject(flood, INFINITE);
   CloseHandle(flood);
   DropMarkers();
-  EXPECT_LT(waited, 400u) << "the wait went on pumping after the work was done";
+  EXPECT_LT(waited, 250u) << "the wait went on pumping after the work was done";
 }
 
 // WaitForAll: what it does before the dialog, while it shows, and after a

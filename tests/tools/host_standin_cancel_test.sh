@@ -3,8 +3,8 @@
 # 20,000 folders (tools/trees/make_tree.sh long). The progress dialog must
 # appear, be photographed 1.5 s into the run, and its cancel button pressed
 # at 2.5 s must end the run with b shown as cancelled, a walked before it and
-# c either never walked or walked whole (a worker that finds none of b's
-# folders queued takes c's).
+# c never walked, walked whole or cancelled too (a worker that finds none of
+# b's folders queued takes c's), never a part of its figures.
 # Usage: host_standin_cancel_test.sh HOST_STANDIN_EXE LONG_TREE   (under Wine and X;
 #   VARDEL_WINE names the Wine to run it with, wine64 when unset)
 set -euo pipefail
@@ -30,8 +30,9 @@ check() {
 check "b     <中止>  中止"
 check "a      <100>  1files/0dirs"
 if ! grep -qxF -- "c        <0>  0files/0dirs" "$work/output.txt" &&
-   ! grep -qxF -- "c      <200>  1files/0dirs" "$work/output.txt"; then
-  echo "FAILED: c neither unwalked nor walked whole" >&2
+   ! grep -qxF -- "c      <200>  1files/0dirs" "$work/output.txt" &&
+   ! grep -qxF -- "c     <中止>  中止" "$work/output.txt"; then
+  echo "FAILED: c neither unwalked, walked whole nor cancelled" >&2
   failed=1
 fi
 check "the progress dialog's cancel button was pressed"
