@@ -20,6 +20,7 @@
 #include "plugin/invocation_flow.h"
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
+#include "tests/support/pipe_hold.h"
 #include "tests/support/unexpected_windows.h"
 #include "tests/support/watchdog.h"
 #include "tools/host_model/progress_dialog_finder.h"
@@ -44,8 +45,7 @@ struct Observation {
   bool cancel = false;  // the timer cancels instead of releasing
   Hold hold = Hold::kUntilReleased;
   HANDLE release = nullptr;  // event: the held opening may return
-  HANDLE pipeRead = nullptr;
-  HANDLE pipeWrite = nullptr;
+  PipeHold pipe;
   std::atomic<bool> held{false};
   std::atomic<bool> abandoned{false};
   std::atomic<DWORD> heldReturned{0};  // tick at which the held opening returned
@@ -76,12 +76,7 @@ void HoldBHeld(const std::wstring& path) noexcept {
   seen.openedWhenHeld = count;
   seen.held = true;
   if (seen.hold == Hold::kPipeRead) {
-    char byte = 0;
-    DWORD read = 0;
-    if (!ReadFile(seen.pipeRead, &byte, 1, &read, nullptr) &&
-        GetLastError() == ERROR_OPERATION_ABORTED) {
-      seen.abandoned = true;
-    }
+    seen.abandoned = seen.pipe.Hold();
   } else {
     WaitForSingleObject(seen.release, INFINITE);
   }
@@ -96,11 +91,7 @@ DWORD WINAPI ReleaseAfterTheClick(void*) {
   }
   Sleep(seen.hold == Hold::kPipeRead ? 3000 : kHeldAfterCancelMs);
   SetEvent(seen.release);
-  char byte = 0;
-  DWORD written = 0;
-  if (seen.hold == Hold::kPipeRead && !seen.abandoned) {
-    WriteFile(seen.pipeWrite, &byte, 1, &written, nullptr);
-  }
+  if (seen.hold == Hold::kPipeRead && !seen.abandoned) seen.pipe.Release();
   return 0;
 }
 
@@ -163,15 +154,12 @@ class CommandHeldFolder : public testing::Test {
     seen_.host = run_.windows.Host();
     seen_.release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(seen_.release, nullptr);
-    ASSERT_TRUE(CreatePipe(&seen_.pipeRead, &seen_.pipeWrite, nullptr, 0));
     g_seen = &seen_;
   }
 
   void TearDown() override {
     g_seen = nullptr;
-    for (HANDLE handle : {seen_.release, seen_.pipeRead, seen_.pipeWrite}) {
-      if (handle) CloseHandle(handle);
-    }
+    if (seen_.release) CloseHandle(seen_.release);
   }
 
   // Runs the command with two workers and the timer watching; returns its

@@ -159,66 +159,52 @@ TEST_F(CallingThreadListingTest, TargetsThatCannotBeListedPollOnceOrNotAtAll) {
   EXPECT_EQ(progress_->StartTick(), 0u);
 }
 
-// The user cancels while the pass is under way: the poll that sees the
-// cancel is the last; the target is cancelled.
-TEST_F(CallingThreadListingTest, ACancelEndsThePassAtOnce) {
-  std::vector<TreeItem> items = {{L"a", kFolder}, {L"a\\f", 2}, {L"b", kFolder}};
+// The user cancels while the pass is under way, in a folder of items or in
+// a tree of empty folders (they yield no item, but each costs a poll when it
+// is opened): the poll that sees the cancel is the last, the target is
+// cancelled. 600 ms per poll: the third poll shows the dialog, the fourth
+// pumps the cancel posted just before, the fifth sees the dialog gone.
+TEST_F(CallingThreadListingTest, ACancelEndsThePassAtThePollThatSeesIt) {
   std::vector<std::wstring> names;
   for (int i = 0; i < 10; ++i) names.push_back(L"f" + std::to_wstring(i));
+  std::vector<TreeItem> items = {{L"a", kFolder}, {L"a\\f", 2}, {L"b", kFolder}};
   for (const std::wstring& name : names) items.push_back({name.c_str(), 1});
-  ASSERT_TRUE(trees_.Make(L"start", items));
-
-  // 600 ms per poll: the third poll shows the dialog, the next one after it
-  // pumps the cancel posted just before, the one after sees the dialog gone.
+  const struct {
+    const char* name;
+    std::vector<TreeItem> items;
+    size_t listed;  // folders opened by the fifth poll
+  } cases[] = {
+      {"a folder of 12 items", items, 1},
+      // Three items only: the fourth and fifth polls come from the folders.
+      {"empty folders", {{L"a", kFolder}, {L"b", kFolder}, {L"c", kFolder}}, 2},
+  };
   const ExpectedDialogs progressDialog;
-  DWORD tick = 0;
-  bool cancelPosted = false;
-  int lastPollWithDialog = 0;
-  g_onPoll = [&] {
-    if (progress_->Dialog()) {
-      lastPollWithDialog = g_polls;
-      if (!cancelPosted) {
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring start = L"start" + std::to_wstring(++number);
+    ASSERT_TRUE(trees_.Make(start, c.items));
+    NewProgress();
+    g_pollFolders.clear();
+    DWORD tick = 0;
+    bool cancelPosted = false;
+    g_onPoll = [&] {
+      if (progress_->Dialog() && !cancelPosted) {
         PostMessageW(progress_->Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         cancelPosted = true;
       }
-    }
-    return tick += 600;
-  };
-  FolderEntry entry;
-  EXPECT_EQ(Pass(folder_.FullPath(L"start"), entry), TargetOutcome::kCancelled);
-  EXPECT_TRUE(cancelPosted);
-  EXPECT_EQ(progress_->State(), ProgressState::kCancelled);
-  EXPECT_EQ(progress_->Dialog(), nullptr);
-  EXPECT_EQ(entry.size, kSizeUnknown);
-  EXPECT_EQ(g_polls, lastPollWithDialog + 1);  // the dialog gone: cancelled
-  EXPECT_LT(g_polls, 14) << "the cancel came too late to show";
-}
-
-// Empty folders yield no item, but each costs a poll when it is opened: a
-// cancel is seen there and ends the pass as at an item.
-TEST_F(CallingThreadListingTest, ACancelIsSeenAtAnEmptyFolder) {
-  ASSERT_TRUE(trees_.Make(L"start", {{L"a", kFolder}, {L"b", kFolder}, {L"c", kFolder}}));
-  // 600 ms per poll: the third shows the dialog, the fourth pumps the cancel
-  // posted just before, the fifth sees the dialog gone. The start folder has
-  // only three items, so the fourth and fifth polls must come from the
-  // folders.
-  const ExpectedDialogs progressDialog;
-  DWORD tick = 0;
-  bool cancelPosted = false;
-  g_onPoll = [&] {
-    if (progress_->Dialog() && !cancelPosted) {
-      PostMessageW(progress_->Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-      cancelPosted = true;
-    }
-    return tick += 600;
-  };
-  FolderEntry entry;
-  EXPECT_EQ(Pass(folder_.FullPath(L"start"), entry), TargetOutcome::kCancelled);
-  EXPECT_TRUE(cancelPosted);
-  EXPECT_EQ(entry.size, kSizeUnknown);
-  EXPECT_EQ(g_polls, 5);
-  // Seen at the first sub-folder's own poll: the second is never opened.
-  EXPECT_EQ(ListedFolders().size(), 2u);
+      return tick += 600;
+    };
+    FolderEntry entry;
+    EXPECT_EQ(Pass(folder_.FullPath(start), entry), TargetOutcome::kCancelled);
+    g_onPoll = nullptr;
+    EXPECT_TRUE(cancelPosted);
+    EXPECT_EQ(progress_->State(), ProgressState::kCancelled);
+    EXPECT_EQ(progress_->Dialog(), nullptr);
+    EXPECT_EQ(entry.size, kSizeUnknown);
+    EXPECT_EQ(g_polls, 5);
+    EXPECT_EQ(ListedFolders().size(), c.listed);
+  }
 }
 
 // A folder that is gone by the time its turn comes is passed over: the

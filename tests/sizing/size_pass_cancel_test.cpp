@@ -20,6 +20,7 @@
 #include "sizing/literal_path.h"
 #include "sizing/progress.h"
 #include "sizing/size_pass.h"
+#include "tests/support/pipe_hold.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_tree.h"
 #include "tests/support/unexpected_windows.h"
@@ -77,13 +78,8 @@ struct Scene {
   Scene() {
     release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     EXPECT_NE(release, nullptr);
-    EXPECT_TRUE(CreatePipe(&pipeRead, &pipeWrite, nullptr, 0));
   }
-  ~Scene() {
-    CloseHandle(release);
-    CloseHandle(pipeRead);
-    CloseHandle(pipeWrite);
-  }
+  ~Scene() { CloseHandle(release); }
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
@@ -96,8 +92,7 @@ struct Scene {
   std::atomic<DWORD> manyThread{0};  // the thread listing "many"
   std::atomic<int> manyItemsAfterHold{-1};
   HANDLE release = nullptr;  // event: the holds may end
-  HANDLE pipeRead = nullptr;
-  HANDLE pipeWrite = nullptr;
+  PipeHold pipe;
   std::atomic<bool> abandoned{false};  // a pipe read was abandoned
   int readyReads = 0;
   std::wstring shownAtClick;
@@ -121,12 +116,7 @@ void HoldOpenings(const std::wstring& path) noexcept {
   if (!EndsWith(path, L"\\held")) return;
   ++scene.holdsEntered;
   if (scene.hold == Hold::kAbandonable) {
-    char byte = 0;
-    DWORD read = 0;
-    if (!ReadFile(scene.pipeRead, &byte, 1, &read, nullptr) &&
-        GetLastError() == ERROR_OPERATION_ABORTED) {
-      scene.abandoned = true;
-    }
+    scene.abandoned = scene.pipe.Hold();
   } else {
     WaitForSingleObject(scene.release, INFINITE);
   }
@@ -182,9 +172,7 @@ DWORD WINAPI Release(void*) {
   Sleep(scene.hold == Hold::kAbandonable ? 3000 : kUnabandonedHoldMs);
   scene.released = GetTickCount();
   SetEvent(scene.release);
-  char byte = 0;
-  DWORD written = 0;
-  if (!scene.abandoned) WriteFile(scene.pipeWrite, &byte, 1, &written, nullptr);
+  if (!scene.abandoned) scene.pipe.Release();
   return 0;
 }
 
