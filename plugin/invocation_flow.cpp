@@ -8,6 +8,7 @@
 #include "present/list_cells.h"
 #include "present/size_sort.h"
 #include "present/size_text.h"
+#include "present/target_cells.h"
 #include "resources/texts.h"
 #include "sizing/entry_listing.h"
 #include "sizing/folder_entry.h"
@@ -39,12 +40,6 @@ class CurrentFolderRestorer {
  private:
   const std::wstring& folderPath_;  // the request's, which outlives this
 };
-
-// Why a target's sum is kSizeUnknown, where it is: the run was cancelled
-// while the target was in work, or its sum failed.
-UnknownSum WhyUnknown(const SizeTarget& target) {
-  return target.outcome == TargetOutcome::kCancelled ? UnknownSum::kCancelled : UnknownSum::kFailed;
-}
 
 // The host's key could not be opened for so many of its values: one box for
 // each, owned by no window, since the call has not reached its folder, whose
@@ -119,18 +114,15 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
     AppendName(path, entry.listedName);
     targets.push_back({std::move(path), &entry});
   }
+  // Each folder's row is written as soon as its figures are final, the rest
+  // (cancelled, never begun, or their rows away meanwhile) after the pass,
+  // however it ended.
+  TargetCells cells(request.hwndList, CellColumns{settings.SizeColumn, settings.CountColumn},
+                    SizeFormatOf(settings), targets);
   // The clock starts now: the dialog is due 1000 ms after the pass begins.
   progress.Poll();
-  ComputeFolderSizes(targets, progress, options.sizing);
-  // Cell pass: every targeted folder, however the size pass ended.
-  const SizeFormat format = SizeFormatOf(settings);
-  const CellColumns columns{settings.SizeColumn, settings.CountColumn};
-  for (const SizeTarget& target : targets) {
-    const FolderEntry& entry = *target.entry;
-    const std::wstring sizeText = FormatSizeText(entry, format, WhyUnknown(target));
-    const std::wstring countText = FormatCountText(entry, columns.count != -1, WhyUnknown(target));
-    UpdateListCells(request.hwndList, entry.displayName, columns, sizeText, countText);
-  }
+  ComputeFolderSizes(targets, progress, options.sizing, cells.WhenFinished());
+  cells.WriteRest();
   if (settings.SortType == 2) {
     SortListBySize(request.hwndList, entries, settings.SortOrder == 0,
                    settings.PriorityFolder != 0);

@@ -40,10 +40,10 @@ int FindListRow(HWND list, const std::wstring& displayName) {
   return first;
 }
 
-void UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
+bool UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
                      const std::wstring& sizeText, const std::wstring& countText) {
   const int row = FindListRow(list, displayName);
-  if (row == -1) return;
+  if (row == -1) return false;
 
   wchar_t buffer[kFormatBufferLength];
   LVITEMW item = {};
@@ -63,4 +63,5 @@ void UpdateListCells(HWND list, const std::wstring& displayName, const CellColum
     item.iSubItem = columns.count;
     ::SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
+  return true;
 }

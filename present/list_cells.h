@@ -23,7 +23,8 @@ int FindListRow(HWND list, const std::wstring& displayName);
 
 // Finds the row of displayName (FindListRow) and writes "<sizeText>" into the
 // size column, then countText into the count column when that column is
-// known and the text is not empty. A name without a row writes nothing; no
-// outcome is reported.
-void UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
+// known and the text is not empty. Returns false, having written nothing,
+// when the name has no row; what the list makes of the writes is not
+// reported.
+bool UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
                      const std::wstring& sizeText, const std::wstring& countText);

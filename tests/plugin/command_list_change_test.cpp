@@ -1,10 +1,13 @@
 // The host changes its list while the command's progress dialog pumps its
 // messages (the host refreshing its view from a timer): rows go, rows come,
-// or the whole list is emptied. The run must complete, write cells only into
-// rows that exist and show a targeted folder, and sort the rows as they are.
+// or the whole list is emptied. It does so after the folders that finished
+// first were written into their rows, while big is still being summed. The
+// run must complete, write each folder's cells once, only into rows that
+// exist and show that folder at that moment, and sort the rows as they are.
 //
 // This program links the command's code directly: the tick seam shows the
-// dialog at the run's second poll, and every later poll pumps.
+// dialog at the run's second poll, and every later poll pumps; the open hook
+// holds big until the list has changed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -49,17 +52,15 @@ void PrintTo(const CellWrite& write, std::ostream* out) {
 }
 
 // Watches the host's list: the cells the command writes, with the label of
-// the row each went to, and whether the cell pass (its first search) began.
+// the row each went to.
 struct ListWatch {
   WNDPROC original = nullptr;
   std::vector<CellWrite> writes;
-  int searches = 0;
   int writesToMissingRows = 0;
 };
 ListWatch* g_watch = nullptr;
 
 LRESULT CALLBACK WatchList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == LVM_FINDITEMW) ++g_watch->searches;
   if (message == LVM_SETITEMW) {
     const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
     const LRESULT rows = CallWindowProcW(g_watch->original, list, LVM_GETITEMCOUNT, 0, 0);
@@ -108,6 +109,14 @@ void InsertRow(HWND list, int index, const wchar_t* label, LPARAM param,
   }
 }
 
+// big's opening waits for this event: the list changes first.
+HANDLE g_releaseBig = nullptr;
+void HoldBig(const std::wstring& path) noexcept {
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, L"\\big") == 0) {
+    WaitForSingleObject(g_releaseBig, INFINITE);
+  }
+}
+
 // What the host's timer saw when it changed the list.
 struct TimerObservation {
   CommandRun* run = nullptr;
@@ -115,7 +124,7 @@ struct TimerObservation {
   bool changed = false;
   bool dialogShown = false;
   bool hostDisabled = false;
-  int searchesBefore = -1;
+  size_t writesBefore = 0;
 };
 TimerObservation g_timer;
 
@@ -127,15 +136,17 @@ HWND ProgressDialogOf(HWND host) {
   return nullptr;
 }
 
+// Once a, b, c and d are written (their two cells each), while big is held.
 void CALLBACK ChangeList(HWND host, UINT, UINT_PTR timer, DWORD) {
   const HWND dialog = ProgressDialogOf(host);
-  if (g_timer.changed || !dialog) return;
+  if (g_timer.changed || !dialog || g_watch->writes.size() < 8) return;
   KillTimer(host, timer);
   g_timer.changed = true;
   g_timer.dialogShown = IsWindowVisible(dialog) != FALSE;
   g_timer.hostDisabled = !IsWindowEnabled(host);
-  g_timer.searchesBefore = g_watch->searches;
+  g_timer.writesBefore = g_watch->writes.size();
   (*g_timer.change)(*g_timer.run);
+  SetEvent(g_releaseBig);
 }
 
 // The folder: a 100, b 200, c 300 and d 400 bytes in one file each; big with
@@ -162,12 +173,13 @@ const std::map<std::wstring, std::pair<std::wstring, std::wstring>> kFolderCells
     {L"d", {L"<400>", L"1files/0dirs"}},
     {L"big", {L"<1>", L"1files/100dirs"}}};
 
-// A row after the run: a targeted folder's cells, or "-" for a row whose
-// label names no folder; f.txt keeps its size cell.
-ListRowCells RowAfter(const std::wstring& label) {
+// A row after the run: a written folder's cells, "-" for a row whose label
+// names no folder or that came after its folder was written; f.txt keeps its
+// size cell.
+ListRowCells RowAfter(const std::wstring& label, bool written = true) {
   if (label == L"f.txt") return {label, L"10", L"-"};
   const auto cells = kFolderCells.find(label);
-  if (cells == kFolderCells.end()) return {label, L"-", L"-"};
+  if (cells == kFolderCells.end() || !written) return {label, L"-", L"-"};
   return {label, cells->second.first, cells->second.second};
 }
 
@@ -186,12 +198,14 @@ std::vector<CellWrite> WritesFor(const std::vector<std::wstring>& folders) {
 struct ListChangeCase {
   const char* name;
   ListChange change;
-  std::vector<std::wstring> rowsAfter;  // labels, in the order of the sort by size
+  std::vector<ListRowCells> rowsAfter;  // in the order of the sort by size
   std::vector<std::wstring> written;    // the folders whose cells are written
 };
 
 TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre) {
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
+  g_releaseBig = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(g_releaseBig, nullptr);
   // Sorted by size ascending, files and folders alike: rows that name no
   // item first.
   CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0),
@@ -203,7 +217,8 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
   // clang-format off
   const ListChangeCase cases[] = {
       // b and d go; a row that names no item comes, carrying b's old lParam,
-      // and d comes back under a new one.
+      // and d comes back under a new one, after d was written: its cells stay
+      // as the host made them. big is written when it finishes.
       {"two rows deleted, two inserted",
        [list](CommandRun&) {
          DeleteRow(list, L"b");
@@ -211,11 +226,14 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
          InsertRow(list, 0, L"new", 2);
          InsertRow(list, 4, L"d", 7);
        },
-       {L"new", L"big", L"f.txt", L"a", L"c", L"d"}, {L"a", L"big", L"c", L"d"}},
+       {RowAfter(L"new"), RowAfter(L"big"), RowAfter(L"f.txt"), RowAfter(L"a"), RowAfter(L"c"),
+        RowAfter(L"d", false)},
+       {L"a", L"b", L"big", L"c", L"d"}},
+      // big finds no row when it finishes, nor at the end.
       {"the list emptied", [list](CommandRun&) { SendMessageW(list, LVM_DELETEALLITEMS, 0, 0); },
-       {}, {}},
+       {}, {L"a", L"b", L"c", L"d"}},
       // The host reads the folder again: every row anew, in another order
-      // and with other lParams.
+      // and with other lParams. Only big, finished later, is written there.
       {"the list emptied and filled again",
        [list](CommandRun&) {
          SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
@@ -225,7 +243,9 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
            ++index;
          }
        },
-       {L"big", L"f.txt", L"a", L"b", L"c", L"d"}, {L"a", L"b", L"big", L"c", L"d"}},
+       {RowAfter(L"big"), RowAfter(L"f.txt"), RowAfter(L"a", false), RowAfter(L"b", false),
+        RowAfter(L"c", false), RowAfter(L"d", false)},
+       {L"a", L"b", L"big", L"c", L"d"}},
   };
   // clang-format on
 
@@ -249,10 +269,12 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
     ASSERT_NE(SetTimer(run.windows.Host(), 1, USER_TIMER_MINIMUM, ChangeList), 0u);
     Sleep(3 * USER_TIMER_MINIMUM);  // due from the first pump on
     g_ticks = 0;
+    ResetEvent(g_releaseBig);
     MessageBoxRecorder recorder;
     const ExpectedDialogs progressDialog;  // shown at the second poll
 
-    const int result = RunFolderSizeCommandForHost(&record, {DialogAtSecondPoll, {}});
+    const int result =
+        RunFolderSizeCommandForHost(&record, {DialogAtSecondPoll, {2, HoldBig, nullptr}});
 
     KillTimer(run.windows.Host(), 1);
     SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
@@ -263,15 +285,13 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
     ASSERT_TRUE(g_timer.changed) << "the dialog never pumped the host's timer";
     EXPECT_TRUE(g_timer.dialogShown);
     EXPECT_TRUE(g_timer.hostDisabled);
-    EXPECT_EQ(g_timer.searchesBefore, 0) << "the list changed after the size pass";
+    EXPECT_EQ(g_timer.writesBefore, 8u) << "big was written before the list changed";
 
     EXPECT_EQ(watch.writesToMissingRows, 0);
     std::vector<CellWrite> writes = watch.writes;
     std::sort(writes.begin(), writes.end());
     EXPECT_EQ(writes, WritesFor(c.written));
-    std::vector<ListRowCells> expectedRows;
-    for (const std::wstring& label : c.rowsAfter) expectedRows.push_back(RowAfter(label));
-    EXPECT_EQ(run.Rows(), expectedRows);
+    EXPECT_EQ(run.Rows(), c.rowsAfter);
 
     EXPECT_TRUE(ThreadDialogs().empty()) << "a dialog is left";
     EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));
@@ -279,6 +299,7 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
     std::cout << "[ change   ] " << c.name << ": result " << result << ", " << watch.writes.size()
               << " cells written, " << run.Rows().size() << " rows after the sort" << std::endl;
   }
+  CloseHandle(g_releaseBig);
   std::cout << "[ change   ] list changes tried: " << std::size(cases) << std::endl;
   RecordProperty("list_changes", static_cast<int>(std::size(cases)));
 }
