@@ -5,7 +5,8 @@
 # Usage: scripts/demo.sh [FOLDER] [host_standin options...]
 #   FOLDER   a folder of this machine; without it, a demo tree made for the run
 #   options  passed to the stand-in (host_standin --help lists them); the paths
-#            of --screenshot, --dialog-screenshot and --dll are paths here too
+#            of --screenshot, --dialog-screenshot, --run-screenshot and --dll
+#            are paths here too
 source "$(dirname "$0")/lib/common.sh"
 source "$top/scripts/lib/wine.sh"
 
@@ -53,12 +54,12 @@ fi
 arguments=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --screenshot|--dialog-screenshot|--dll)
+    --screenshot|--dialog-screenshot|--run-screenshot|--dll)
       [ $# -ge 2 ] || { echo "demo: $1 needs a value" >&2; exit 2; }
       arguments+=("$1" "$(wine64 winepath -w "$(realpath -m "$2")")")
       shift 2
       ;;
-    --screenshot=*|--dialog-screenshot=*|--dll=*)
+    --screenshot=*|--dialog-screenshot=*|--run-screenshot=*|--dll=*)
       arguments+=("${1%%=*}=$(wine64 winepath -w "$(realpath -m "${1#*=}")")")
       shift
       ;;

@@ -48,6 +48,14 @@ bool ShowHostWindow(const HostWindows& windows, const std::wstring& folder,
       return false;
     }
   }
+  // In the middle of the screen, where the progress dialog centers itself:
+  // the dialog then stands over the list, as it does over a host that fills
+  // the screen, below the list's first rows.
+  constexpr int kWidth = 660;
+  constexpr int kHeight = 480;
+  ::SetWindowPos(windows.Host(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2,
+                 (::GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth, kHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(windows.Host(), SW_SHOWNORMAL);
   ::UpdateWindow(windows.Host());
   return true;

@@ -13,6 +13,7 @@ constexpr UINT_PTR kDialogShotTimer = 2;
 constexpr UINT kRetryMs = 50;
 
 std::wstring g_dialogShotPath;
+std::wstring g_runShotPath;
 bool g_cancelPressed = false;
 bool g_dialogShot = false;
 
@@ -36,7 +37,10 @@ void CALLBACK ShootDialog(HWND host, UINT, UINT_PTR, DWORD) {
   }
   ::KillTimer(host, kDialogShotTimer);
   std::wstring error;
-  if (SaveWindowPng(dialog, g_dialogShotPath, &error)) {
+  bool shot = g_dialogShotPath.empty() || SaveWindowPng(dialog, g_dialogShotPath, &error);
+  // The screen where the host's window is, the dialog centered over it.
+  shot = shot && (g_runShotPath.empty() || SaveScreenAreaPng(host, g_runShotPath, &error));
+  if (shot) {
     g_dialogShot = true;
   } else {
     PrintError(L"host_standin: " + error + L"\n");
@@ -51,8 +55,9 @@ void StartRunTimers(HWND host, const StandinOptions& options) {
   if (options.cancelAfterMs >= 0) {
     ::SetTimer(host, kCancelTimer, static_cast<UINT>(options.cancelAfterMs), PressCancel);
   }
-  if (!options.dialogScreenshot.empty()) {
+  if (!options.dialogScreenshot.empty() || !options.runScreenshot.empty()) {
     g_dialogShotPath = options.dialogScreenshot;
+    g_runShotPath = options.runScreenshot;
     ::SetTimer(host, kDialogShotTimer, static_cast<UINT>(options.dialogScreenshotAfterMs),
                ShootDialog);
   }

@@ -8,11 +8,11 @@
 #include "tools/host_standin/standin_options.h"
 
 // Sets the timers that the options ask for: the press of the dialog's cancel
-// button after cancelAfterMs, and the dialog's screenshot after
-// dialogScreenshotAfterMs. A timer that finds no dialog looks again every
-// 50 ms until the run ends.
+// button after cancelAfterMs, and the screenshots of the dialog (alone, and
+// over the host's window) after dialogScreenshotAfterMs. A timer that finds
+// no dialog looks again every 50 ms until the run ends.
 void StartRunTimers(HWND host, const StandinOptions& options);
 
 // Kills the timers. Returns, through the flags, whether the cancel button
-// was pressed and whether the dialog's screenshot was taken.
+// was pressed and whether the screenshots with the dialog were taken.
 void StopRunTimers(HWND host, bool* cancelPressed, bool* dialogShot);

@@ -96,6 +96,10 @@ bool ApplyValue(const std::wstring& name, const std::wstring& value, StandinOpti
     o->dialogScreenshot = value;
     return !value.empty();
   }
+  if (name == L"--run-screenshot") {
+    o->runScreenshot = value;
+    return !value.empty();
+  }
   if (name == L"--dialog-screenshot-after") {
     return ParseInt(value, 0, 86400000, &o->dialogScreenshotAfterMs);
   }
@@ -119,6 +123,7 @@ bool TakesValue(const std::wstring& name) {
                                           L"--cancel-after",
                                           L"--screenshot",
                                           L"--dialog-screenshot",
+                                          L"--run-screenshot",
                                           L"--dialog-screenshot-after",
                                           L"--dll"};
   for (const wchar_t* known : kNames) {
@@ -226,8 +231,10 @@ const wchar_t* StandinUsage() {
          L"                           milliseconds into the run\n"
          L"  --screenshot FILE        PNG of the host window after the run\n"
          L"  --dialog-screenshot FILE PNG of the progress dialog during the run\n"
+         L"  --run-screenshot FILE    PNG of the host window with the dialog over it,\n"
+         L"                           taken with the dialog's\n"
          L"  --dialog-screenshot-after MS\n"
-         L"                           when to take it (default 1500)\n"
+         L"                           when to take them (default 1500)\n"
          L"  --dll PATH               the plug-in (default Vardel.dll beside this program)\n"
          L"  --help                   this text\n"
          L"\n"

@@ -28,6 +28,7 @@ struct StandinOptions {
   int cancelAfterMs = -1;               // press the dialog's cancel button this long into the run
   std::wstring screenshot;              // PNG of the host window after the run
   std::wstring dialogScreenshot;        // PNG of the progress dialog during the run
+  std::wstring runScreenshot;           // PNG of the host window and the dialog, at the same time
   int dialogScreenshotAfterMs = 1500;
   std::wstring dllPath;  // empty: Vardel.dll beside the program
   std::wstring folder;   // the folder the host's list shows

@@ -131,7 +131,8 @@ int RunStandin(const StandinOptions& given) {
   if (folder.empty()) return Fail(L"not a folder: " + given.folder);
   // The plug-in moves the current directory: fix what relative paths mean now.
   StandinOptions options = given;
-  for (std::wstring* path : {&options.screenshot, &options.dialogScreenshot, &options.dllPath}) {
+  for (std::wstring* path :
+       {&options.screenshot, &options.dialogScreenshot, &options.runScreenshot, &options.dllPath}) {
     if (path->empty()) continue;
     *path = FullPath(*path);
     if (path->empty()) return Fail(L"a path is too long");
@@ -193,9 +194,10 @@ int RunStandin(const StandinOptions& given) {
   if (options.cancelAfterMs >= 0 && !cancelPressed) {
     PrintOut(L"\nno progress dialog to cancel: the run ended first\n");
   }
-  if (!options.dialogScreenshot.empty() && !dialogShot) {
-    PrintError(L"host_standin: no screenshot of the progress dialog was taken; " +
-               options.dialogScreenshot + L" was not written\n");
+  for (const std::wstring* shot : {&options.dialogScreenshot, &options.runScreenshot}) {
+    if (shot->empty() || dialogShot) continue;
+    PrintError(L"host_standin: no screenshot of the progress dialog was taken; " + *shot +
+               L" was not written\n");
   }
   PrintOut(L"\nDoProcess returned " + std::to_wstring(result) + L"\n");
 

@@ -45,6 +45,25 @@ bool SavePng(HBITMAP bitmap, const std::wstring& path, std::wstring* error) {
   return true;
 }
 
+// Copies width by height pixels from source at (x, y) into a PNG file.
+bool SavePixelsPng(HDC source, int x, int y, int width, int height, const std::wstring& path,
+                   std::wstring* error) {
+  MemoryDc target(source ? ::CreateCompatibleDC(source) : nullptr);
+  OwnedBitmap bitmap(source ? ::CreateCompatibleBitmap(source, width, height) : nullptr);
+  if (!target || !bitmap) {
+    *error = L"cannot make a bitmap of the window";
+    return false;
+  }
+  const HGDIOBJ previous = ::SelectObject(target.get(), bitmap.get());
+  const BOOL copied = ::BitBlt(target.get(), 0, 0, width, height, source, x, y, SRCCOPY);
+  ::SelectObject(target.get(), previous);
+  if (!copied) {
+    *error = L"cannot copy the window's pixels";
+    return false;
+  }
+  return SavePng(bitmap.get(), path, error);
+}
+
 }  // namespace
 
 bool SaveWindowPng(HWND window, const std::wstring& path, std::wstring* error) {
@@ -55,21 +74,20 @@ bool SaveWindowPng(HWND window, const std::wstring& path, std::wstring* error) {
     *error = L"no window to capture";
     return false;
   }
-  const int width = bounds.right - bounds.left;
-  const int height = bounds.bottom - bounds.top;
   WindowDc source(::GetWindowDC(window), WindowDcReleaser{window});
-  MemoryDc target(source ? ::CreateCompatibleDC(source.get()) : nullptr);
-  OwnedBitmap bitmap(source ? ::CreateCompatibleBitmap(source.get(), width, height) : nullptr);
-  if (!target || !bitmap) {
-    *error = L"cannot make a bitmap of the window";
+  return SavePixelsPng(source.get(), 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                       path, error);
+}
+
+bool SaveScreenAreaPng(HWND window, const std::wstring& path, std::wstring* error) {
+  ::RedrawWindow(nullptr, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT bounds;
+  if (!::GetWindowRect(window, &bounds)) {
+    *error = L"no window to capture";
     return false;
   }
-  const HGDIOBJ previous = ::SelectObject(target.get(), bitmap.get());
-  const BOOL copied = ::BitBlt(target.get(), 0, 0, width, height, source.get(), 0, 0, SRCCOPY);
-  ::SelectObject(target.get(), previous);
-  if (!copied) {
-    *error = L"cannot copy the window's pixels";
-    return false;
-  }
-  return SavePng(bitmap.get(), path, error);
+  WindowDc screen(::GetDC(nullptr), WindowDcReleaser{nullptr});
+  return SavePixelsPng(screen.get(), bounds.left, bounds.top, bounds.right - bounds.left,
+                       bounds.bottom - bounds.top, path, error);
 }

@@ -10,3 +10,8 @@
 // description in *error when the window cannot be captured or the file
 // cannot be written.
 bool SaveWindowPng(HWND window, const std::wstring& path, std::wstring* error);
+
+// Repaints every window and saves what the screen shows where the window is
+// (whatever lies over it, a dialog say) to the PNG file at path. Returns
+// false as SaveWindowPng does.
+bool SaveScreenAreaPng(HWND window, const std::wstring& path, std::wstring* error);
