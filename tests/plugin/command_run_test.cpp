@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "tests/support/command_run.h"
 #include "tests/support/list_message_log.h"
 #include "tests/support/message_sequence.h"
@@ -31,11 +33,12 @@ std::wstring WithoutFinalBackslash(const std::wstring& path) {
   return path.substr(0, path.size() - 1);
 }
 
-// The list messages of each case below: per targeted folder in listing order
-// (alpha, Beta, file.txt, gamma), the search by its display name, then the
-// size cell, then the count cell when there is a count column. The rows are
-// file.txt 0, gamma 1, alpha 2, Beta 3. Nothing else is sent: no sort, the
-// host sorts by name.
+// The list messages of each case below: per targeted folder, the search by
+// its display name, then the size cell, then the count cell when there is a
+// count column. The folders are written as their sums finish, in no fixed
+// order: ByTarget compares them folder by folder. The rows are file.txt 0,
+// gamma 1, alpha 2, Beta 3. Nothing else is sent: no sort, the host sorts by
+// name.
 // clang-format off
 const std::vector<ListMessage> kPlainBytesSequence = {
     {LVM_FINDITEMW, -1, -1, L"alpha"},
@@ -105,6 +108,23 @@ const std::vector<ListMessage> kNoCountColumnSequence = {
     {LVM_SETITEMW, 1, 1, L"<1,234,567>"},
 };
 // clang-format on
+
+// The messages cut into one run per folder (a search and the writes that
+// follow it), the runs ordered by the name sought.
+std::vector<ListMessage> ByTarget(const std::vector<ListMessage>& messages) {
+  std::vector<std::vector<ListMessage>> runs;
+  for (const ListMessage& message : messages) {
+    if (runs.empty() || message.message == LVM_FINDITEMW) runs.emplace_back();
+    runs.back().push_back(message);
+  }
+  std::stable_sort(runs.begin(), runs.end(), [](const auto& one, const auto& other) {
+    return one.front().text < other.front().text;
+  });
+  std::vector<ListMessage> ordered;
+  for (const std::vector<ListMessage>& run : runs)
+    ordered.insert(ordered.end(), run.begin(), run.end());
+  return ordered;
+}
 
 struct FormatCase {
   const char* name;
@@ -177,7 +197,7 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
                                          {c.labels[1], c.cells[0].first, c.cells[0].second},
                                          {c.labels[2], c.cells[1].first, c.cells[1].second},
                                          {c.labels[3], c.cells[2].first, c.cells[2].second}}));
-    EXPECT_TRUE(SequenceMatches(log.Messages(), c.messages));
+    EXPECT_TRUE(SequenceMatches(ByTarget(log.Messages()), ByTarget(c.messages)));
     // The walks leave the current directory where the host's list is.
     for (const std::wstring& directory : log.CurrentDirectories()) {
       EXPECT_EQ(directory, WithoutFinalBackslash(run.folder.Path()))
