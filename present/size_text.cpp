@@ -56,15 +56,11 @@ const wchar_t* ScaleSize(std::uint64_t size, const SizeFormat& format, double* s
 
 std::wstring FormatSizeText(const FolderEntry& entry, const SizeFormat& format, UnknownSum why) {
   if (entry.size == kSizeUnknown) return UnknownSizeWord(why);
-  std::uint64_t size = entry.size;
-#ifndef _WIN64
-  size = static_cast<std::uint32_t>(size);
-#endif
-  if (!format.scaled) return WithThousandsSeparators(PlainDigits(size));
+  if (!format.scaled) return WithThousandsSeparators(PlainDigits(entry.size));
   double scaled = 0;
-  const wchar_t* suffix = ScaleSize(size, format, &scaled);
+  const wchar_t* suffix = ScaleSize(entry.size, format, &scaled);
   if (!suffix) return kSizeFailed;
-  if (suffix[0] == L'\0') return PlainDigits(size);
+  if (suffix[0] == L'\0') return PlainDigits(entry.size);
   // Rounded by exact decimal arithmetic, not by printf: C runtimes round
   // halves differently, and the text must not depend on which one is linked.
   const std::wstring number = FormatDecimalHalfUp(scaled, format.twoDecimals ? 2 : 0);
