@@ -4,8 +4,9 @@
 # VARDEL_TEST_TIME_SCALE multiplies every limit: a build whose programs run
 # slower (under an emulator, say) raises it once instead of each limit.
 # The 32-bit build's programs run under 32-bit Wine emulated by qemu-i386
-# (cmake/toolchain-i686.cmake): a program starts about ten times as slowly
-# and runs a few times as slowly as under wine64.
+# (cmake/toolchain-i686.cmake): measured, a walk of the cancel tests' trees
+# takes 1.6 times as long as under wine64, the size pass's tests 1.3 times,
+# the allocation sweep 1.4 times; 5 leaves room for a busy machine.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_CROSSCOMPILING_EMULATOR)
   set(vardel_default_time_scale 5)
 else()

@@ -2,12 +2,19 @@
 # Builds Vardel.dll twice from the same sources:
 #   build/i686/bin/Vardel.dll    the product, for the 32-bit host
 #   build/x86_64/bin/Vardel.dll  the 64-bit build, with the tests and tools
-# Usage: scripts/build.sh [build-root]   (default: build/ in the checkout)
+# With --demo, only what scripts/demo.sh runs: the x86_64 Vardel.dll and the
+# host stand-in beside it (build/x86_64/bin/host_standin.exe), configured as
+# the full build configures them.
+# Usage: scripts/build.sh [--demo] [build-root]   (default: VARDEL_BUILD_DIR or build/)
 # By hand, the same: cmake --preset i686 && cmake --build --preset i686, then
 # the same with x86_64.
 source "$(dirname "$0")/lib/common.sh"
-root=${1:-$top/build}
-jobs=$(nproc 2>/dev/null || echo 2)
+targets=()
+if [ "${1-}" = --demo ]; then
+  targets=(--target Vardel host_standin)
+  shift
+fi
+root=${1:-$build}
 
 "$top/scripts/setup.sh"
 
@@ -15,10 +22,16 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # and tools off for i686); -B and -D given here take precedence over them, so
 # any build root works. A build preset knows only its preset's folder: build
 # by folder.
-cmake -S "$top" --preset i686 -B "$root/i686" >/dev/null
-cmake --build "$root/i686" --parallel "$jobs" >/dev/null
+if [ ${#targets[@]} -eq 0 ]; then
+  cmake -S "$top" --preset i686 -B "$root/i686" >/dev/null
+  cmake --build "$root/i686" --parallel "$jobs" >/dev/null
+fi
 
 cmake -S "$top" --preset x86_64 -B "$root/x86_64" \
   -DVARDEL_I686_DLL="$root/i686/bin/Vardel.dll" >/dev/null
-cmake --build "$root/x86_64" --parallel "$jobs" >/dev/null
-echo "built $root/i686/bin/Vardel.dll and $root/x86_64/bin/Vardel.dll"
+cmake --build "$root/x86_64" --parallel "$jobs" ${targets[@]+"${targets[@]}"} >/dev/null
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "built $root/i686/bin/Vardel.dll and $root/x86_64/bin/Vardel.dll"
+else
+  echo "built $root/x86_64/bin/Vardel.dll and $root/x86_64/bin/host_standin.exe"
+fi

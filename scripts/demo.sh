@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main command: builds everything (installing what is missing), then plays
-# the file manager for one run of the plug-in on a folder under Wine and Xvfb,
-# and prints the host's list as the plug-in left it.
+# The main command: builds the x86_64 plug-in and the host stand-in (installing
+# what is missing), then plays the file manager for one run of the plug-in on
+# a folder under Wine and Xvfb, and prints the host's list as the plug-in left
+# it.
 # Usage: scripts/demo.sh [FOLDER] [host_standin options...]
 #   FOLDER   a folder of this machine; without it, a demo tree made for the run
 #   options  passed to the stand-in (host_standin --help lists them); the paths
@@ -16,7 +17,7 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   shift
 fi
 
-vardel_build >&2
+vardel_build_demo >&2
 vardel_wine_start
 
 # A small tree with something of every kind the command meets: nested

@@ -10,9 +10,8 @@
 # every entry carries the time of the checkout's last commit (or
 # SOURCE_DATE_EPOCH), mode 0644 and no extra fields. Prints the zip's path.
 # Usage: scripts/release_zip.sh BUILD_ROOT OUTPUT   (scripts/package.sh builds first)
-set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
 export LC_ALL=C  # byte-wise text handling below
-top=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 2 ] || { echo "usage: release_zip.sh BUILD_ROOT OUTPUT" >&2; exit 2; }
 root=$(realpath -m "$1")
 out=$(realpath -m "$2")

@@ -1,47 +1,44 @@
 #!/usr/bin/env bash
-# Sets up what the i686 test run needs: Debian's 32-bit Wine, run by
-# qemu-i386 in user mode, in a private root under a cache folder
-# (scripts/lib/wine32.sh says where), and a Wine prefix made with it that each
-# test run copies. Quiet, and does nothing when everything is there.
+# Sets up what the i686 test run needs, in a cache folder (scripts/lib/
+# wine32.sh says where): Debian's 32-bit Wine in a private root, the emulator
+# that runs it, and a Wine prefix made with both that each test run copies.
+# Quiet, and does nothing when everything is there.
 #
-# Only qemu-user (amd64) is installed on the system, without recommends, so
-# that no binfmt handler is registered. The i386 packages are downloaded with
-# a private apt configuration and unpacked with dpkg -x: no i386 package is
-# ever installed system-wide, and the system's dpkg never hears of them.
+# Nothing is installed on the system. The emulator is qemu-i386 from Debian
+# 13's qemu-user package: Debian 12's (qemu 7.2) cannot run two threads of one
+# 32-bit Wine program that call into Wine at once, and every run of the
+# command lists folders on worker threads while the host's thread pumps.
+# Debian 13's binaries are static, so the package is downloaded from the
+# system's own Debian archive (its trixie suite) and the one binary is
+# unpacked; Debian 12's packages stay as they are. The i386 packages are
+# downloaded the same way, from the system's own sources, and unpacked with
+# dpkg-deb -x. Each download has an apt configuration and state of its own
+# in the cache folder: the system's dpkg never hears of any of them.
 #
 # Fails (non-zero, with a message) when a package cannot be downloaded, when
-# the i386 Wine would not match the system's wine64 (the two talk to one
-# wineserver), or when the prefix cannot be made; a half-made root or prefix
-# is thrown away and made again on the next call.
+# the emulator does not run, when the i386 Wine would not match the system's
+# wine64 (the two talk to one wineserver), or when the prefix cannot be made;
+# a half-made part is thrown away and made again on the next call, and so are
+# a root and a prefix made with another emulator or another Wine.
 source "$(dirname "$0")/lib/common.sh"
-source "$top/scripts/lib/install.sh"
 source "$top/scripts/lib/wine32.sh"
 
-if ! command -v qemu-i386 >/dev/null; then
-  echo "setup: installing qemu-user" >&2
-  vardel_apt_install --no-install-recommends qemu-user
-fi
+# The Debian release whose qemu-user runs threaded 32-bit Wine (qemu 10).
+qemu_suite=trixie
 
-# The 32-bit Wine of the same version as the system's wine64, and the X
-# client libraries that its X11 driver loads at run time (not dependencies).
-version=$(dpkg-query -W -f='${Version}' wine64)
-packages=(wine32="$version" wine32-preloader="$version" libwine="$version" fonts-wine
-          libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
-          libxrender1 libxxf86vm1)
-want="wine $version"
-
-make_root() {
-  local apt=$VARDEL_WINE32_DIR/apt
+# private_apt FOLDER ARCH: an apt configuration and package state of its own
+# under FOLDER, for packages of ARCH, with empty sources for the caller to
+# fill in and nothing installed (every dependency is downloaded); exports
+# APT_CONFIG.
+private_apt() {
+  local apt=$1 arch=$2
   mkdir -p "$apt"/{state/lists/partial,cache,archives/partial,sources.list.d,preferences.d}
   : >"$apt/state/status"
-  # The system's sources, read for i386 only, with a package state of its own
-  # in which nothing is installed: every dependency is downloaded.
-  cp /etc/apt/sources.list "$apt/" 2>/dev/null || : >"$apt/sources.list"
-  find /etc/apt/sources.list.d -maxdepth 1 \( -name '*.list' -o -name '*.sources' \) \
-    -exec cp {} "$apt/sources.list.d/" \;
+  : >"$apt/sources.list"
+  rm -f "$apt"/sources.list.d/*
   cat >"$apt/apt.conf" <<CONF
-APT::Architecture "i386";
-APT::Architectures { "i386"; };
+APT::Architecture "$arch";
+APT::Architectures { "$arch"; };
 APT::Install-Recommends "false";
 APT::Sandbox::User "root";
 Dir::State "$apt/state";
@@ -55,6 +52,64 @@ Dir::Etc::PreferencesParts "$apt/preferences.d";
 Debug::NoLocking "true";
 CONF
   export APT_CONFIG=$apt/apt.conf
+}
+
+# The address of the Debian archive that serves the system's own release, as
+# the system's sources give it (apt reads them, whatever their format).
+debian_archive() {
+  local codename
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  env -u APT_CONFIG apt-get indextargets --no-release-info --format '$(RELEASE) $(SITE)' \
+    'Identifier: Packages' | awk -v release="$codename" '$1 == release { print $2; exit }'
+}
+
+make_qemu() {
+  local archive
+  archive=$(debian_archive)
+  [ -n "$archive" ] || { echo "setup: the system's sources name no Debian archive" >&2; return 1; }
+  local apt=$VARDEL_WINE32_DIR/apt-$qemu_suite
+  private_apt "$apt" amd64
+  printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$archive" "$qemu_suite" \
+    >"$apt/sources.list.d/debian-$qemu_suite.sources"
+  apt-get update -qq >/dev/null
+  # The package alone: its binaries are static and need nothing else.
+  rm -f "$apt"/archives/qemu-user_*.deb
+  (cd "$apt/archives" && apt-get download -qq qemu-user >/dev/null)
+  local file
+  file=$(echo "$apt"/archives/qemu-user_*.deb)
+  [ -f "$file" ] || { echo "setup: qemu-user was not downloaded from $archive $qemu_suite" >&2; return 1; }
+  local folder=${VARDEL_WINE32_QEMU%/usr/bin/qemu-i386}
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  # The one emulator of the package's forty.
+  dpkg-deb --fsys-tarfile "$file" | tar -x -C "$folder" ./usr/bin/qemu-i386
+  rm -f "$file"
+  "$VARDEL_WINE32_QEMU" --version >/dev/null ||
+    { echo "setup: $VARDEL_WINE32_QEMU does not run" >&2; return 1; }
+}
+
+if ! "$VARDEL_WINE32_QEMU" --version >/dev/null 2>&1; then
+  echo "setup: fetching qemu-i386 from Debian's $qemu_suite into $VARDEL_WINE32_DIR" >&2
+  (make_qemu)
+fi
+emulator=$("$VARDEL_WINE32_QEMU" --version | sed -n 1p)
+
+# The 32-bit Wine of the same version as the system's wine64, and the X
+# client libraries that its X11 driver loads at run time (not dependencies).
+version=$(dpkg-query -W -f='${Version}' wine64)
+packages=(wine32="$version" wine32-preloader="$version" libwine="$version" fonts-wine
+          libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
+          libxrender1 libxxf86vm1)
+# What the root and the prefix were made with.
+want="wine $version, $emulator"
+
+make_root() {
+  local apt=$VARDEL_WINE32_DIR/apt
+  private_apt "$apt" i386
+  # The system's sources, read for i386 only.
+  cp /etc/apt/sources.list "$apt/" 2>/dev/null || true
+  find /etc/apt/sources.list.d -maxdepth 1 \( -name '*.list' -o -name '*.sources' \) \
+    -exec cp {} "$apt/sources.list.d/" \;
   apt-get update -qq >/dev/null
   # What would be installed into an empty system, by name and version: the
   # files to unpack, whatever else the archive folder holds from earlier runs.
@@ -77,11 +132,11 @@ CONF
 
   # Wine re-launches itself through <bindir>/wine-preloader (a link to
   # wine-preloader.static), which the kernel cannot run: put a script in its
-  # place that runs the real one under qemu-i386.
+  # place that runs the real one under the emulator.
   local bin=$root/usr/lib/wine
   [ -f "$bin/wine-preloader.static" ] || mv "$bin/wine-preloader" "$bin/wine-preloader.static"
   rm -f "$bin/wine-preloader"
-  printf '#!/bin/sh\nexec %q -L %q %q "$@"\n' "$(command -v qemu-i386)" "$root" \
+  printf '#!/bin/sh\nexec %q -L %q %q "$@"\n' "$VARDEL_WINE32_QEMU" "$root" \
     "$bin/wine-preloader.static" >"$bin/wine-preloader"
   chmod 755 "$bin/wine-preloader"
 
@@ -114,12 +169,7 @@ make_prefix() {
   local status=0
   {
     # About 40 s emulated; a stall fails the set-up instead of holding it.
-    timeout 300 qemu-i386 -L "$VARDEL_WINE32_ROOT" "$VARDEL_WINE32_LOADER" wineboot -i &&
-    # No window manager under Xvfb: without this Wine waits 2 s whenever a
-    # top-level window goes away.
-    vardel_wine32 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
-    # A crash ends the program at once instead of waiting for the debugger.
-    vardel_wine32 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+    timeout 300 "${VARDEL_WINE32[@]}" wineboot -i && vardel_wine_prefix_settings vardel_wine32
   } >/dev/null 2>&1 || status=$?
   "$WINESERVER" -k >/dev/null 2>&1 || true
   "$WINESERVER" -w >/dev/null 2>&1 || true

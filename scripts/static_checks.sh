@@ -12,7 +12,6 @@
 # Usage: scripts/static_checks.sh [build-root]   (default: VARDEL_BUILD_DIR or build/)
 source "$(dirname "$0")/lib/common.sh"
 root=${1:-$build}
-jobs=$(nproc 2>/dev/null || echo 2)
 
 failed=()
 timings=()

@@ -24,13 +24,6 @@ run_x86_64() {
   vardel_on_display ctest --output-on-failure --timeout 120 "$@"
 }
 
-# The emulated 32-bit run is not reliable enough to decide the result: in
-# some runs the emulator itself fails a program at random (a window that
-# cannot be made, a futex or heap error in Wine's client, a segfault of
-# qemu-i386). Its failures are listed in the summary; VARDEL_I686_DECIDES=1
-# makes them fail the command too.
-i686_decides=${VARDEL_I686_DECIDES:-0}
-
 summary=()
 failed=0
 for arch in x86_64 i686; do
@@ -44,13 +37,7 @@ for arch in x86_64 i686; do
   result=$(grep -E '^[0-9]+% tests passed' "$logs/$arch" | tail -n 1) ||
     result="no tests ran (status $status)"
   summary+=("$(printf '%-7s %s, %d s' "$arch:" "$result" $((SECONDS - start)))")
-  if [ $status -ne 0 ]; then
-    if [ $arch = i686 ] && [ "$i686_decides" != 1 ]; then
-      summary+=("        (the emulated i686 run does not decide the result; VARDEL_I686_DECIDES=1 makes it)")
-    else
-      failed=1
-    fi
-  fi
+  [ $status -eq 0 ] || failed=1
 done
 
 echo

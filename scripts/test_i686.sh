@@ -9,7 +9,6 @@
 source "$(dirname "$0")/lib/common.sh"
 source "$top/scripts/lib/wine.sh"
 source "$top/scripts/lib/wine32.sh"
-jobs=$(nproc 2>/dev/null || echo 2)
 
 "$top/scripts/setup.sh" --wine32
 

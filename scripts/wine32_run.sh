@@ -15,7 +15,7 @@ source "$top/scripts/lib/wine32.sh"
 vardel_wine32_env
 
 output=$(mktemp "${TMPDIR:-/tmp}/vardel-wine32-output.XXXXXX")
-qemu-i386 -L "$VARDEL_WINE32_ROOT" "$VARDEL_WINE32_LOADER" "$@" </dev/null >"$output" 2>&1 &
+"${VARDEL_WINE32[@]}" "$@" </dev/null >"$output" 2>&1 &
 program=$!
 tail -n +1 -f --pid="$program" "$output" &
 copier=$!

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Checks the 32-bit product, which this machine cannot run: its export table
-# (names, ordinals), the bytes each export removes from the stack on return,
-# and that it imports nothing but the system's own DLLs.
-# Usage: check_i686_exports.sh path/to/i686/Vardel.dll
+# Checks the 32-bit product as a file: its export table (names, ordinals),
+# the bytes each export removes from the stack on return, that it imports
+# nothing but the system's own DLLs, and the oldest Windows that its PE header
+# names (OS and subsystem version).
+# Usage: check_i686_exports.sh path/to/i686/Vardel.dll WINDOWS_VERSION   (6.1: Windows 7)
 set -uo pipefail
 export LC_ALL=C  # objdump output is parsed below
 dll=${1:-}
+windows=${2:-}
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
 fail() { echo "FAIL: $*"; status=1; }
 status=0
@@ -15,6 +17,16 @@ if [ -z "$dll" ] || [ ! -f "$dll" ]; then
 fi
 headers=$("$objdump" -p "$dll") || { echo "FAIL: objdump cannot read $dll"; exit 1; }
 grep -q 'file format pei-i386' <<<"$headers" || fail "not a 32-bit PE image"
+
+# "MajorOSystemVersion	6": the loader's and the user's word on what it needs.
+header_version() {  # field prefix: MajorOSystem, MinorSubsystem, ...
+  awk -v field="${1}Version" '$1 == field { print $2 }' <<<"$headers"
+}
+for kind in OSystem Subsystem; do
+  found=$(header_version "Major$kind").$(header_version "Minor$kind")
+  if [ "$found" = "$windows" ]; then echo "ok: $kind version $found"
+  else fail "$kind version in the PE header is $found, expected '${windows}'"; fi
+done
 
 # "[   0] +base[   1] 14b0 Export RVA": ordinal and address of each export.
 image_base=$(awk '$1 == "ImageBase" { print $2 }' <<<"$headers")

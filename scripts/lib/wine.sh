@@ -4,12 +4,12 @@
 # with code page 932 for ANSI text, and removes it when the script exits. After
 # it: VARDEL_RUN_DIR, WINEPREFIX and the rest of the Wine environment
 # exported, wine64 on PATH.
+source "$(dirname "${BASH_SOURCE[0]}")/wine_settings.sh"
 
 vardel_wine_start() {
   export PATH=/usr/lib/wine:$PATH
   export WINEARCH=win64
-  export WINEDEBUG=${WINEDEBUG:--all}
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  vardel_wine_settings_env
 
   VARDEL_RUN_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vardel-run.XXXXXX")
   export VARDEL_RUN_DIR
@@ -19,12 +19,7 @@ vardel_wine_start() {
   vardel_japanese_locale
 
   wine64 wineboot -i >/dev/null 2>&1
-  # No window manager under Xvfb: without this Wine waits 2 s whenever a
-  # top-level window (every message box) goes away.
-  wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  # A program that crashes ends at once instead of waiting for a debugger.
-  wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    >/dev/null 2>&1
+  vardel_wine_prefix_settings wine64
   # wineboot leaves a desktop process without a display; let it end before
   # programs that create windows start under Xvfb.
   wineserver -w

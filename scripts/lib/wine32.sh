@@ -1,29 +1,35 @@
 # Sourced by the scripts that set up and run Debian's 32-bit Wine under
-# qemu-i386 (user mode): where its private root lives, and the environment
-# that every emulated Wine process needs. Defines no traps and runs nothing.
+# qemu-i386 (user mode): where its private root and emulator live, how the
+# emulated loader is started, and the environment that every emulated Wine
+# process needs. Defines no traps and runs nothing.
 #
 # The private root is Debian's i386 packages unpacked into a cache folder,
 # outside the work tree and outside the system: nothing 32-bit is installed
-# system-wide. scripts/setup_wine32.sh makes it; the test command runs the
-# i686 programs through scripts/wine32_run.sh.
+# system-wide. The emulator is Debian 13's static qemu-i386, unpacked there
+# too. scripts/setup_wine32.sh makes both; the test command runs the i686
+# programs through scripts/wine32_run.sh.
 #
 # After sourcing: VARDEL_WINE32_DIR (the cache folder), VARDEL_WINE32_ROOT
-# (the unpacked root), VARDEL_WINE32_PREFIX (the prefix that each run copies),
-# VARDEL_WINE32_LOADER (the emulated wine loader); vardel_wine32_env exports
+# (the unpacked root), VARDEL_WINE32_QEMU (the emulator), VARDEL_WINE32_PREFIX
+# (the prefix that each run copies), VARDEL_WINE32_LOADER (the wine loader
+# inside the root) and VARDEL_WINE32 (the command that starts the loader
+# emulated: append a program and its arguments); vardel_wine32_env exports
 # the Wine variables for a 32-bit prefix served by the system's wineserver64.
+source "$(dirname "${BASH_SOURCE[0]}")/wine_settings.sh"
 
 VARDEL_WINE32_DIR=${VARDEL_WINE32_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vardel/wine32}
 VARDEL_WINE32_ROOT=$VARDEL_WINE32_DIR/root
+VARDEL_WINE32_QEMU=$VARDEL_WINE32_DIR/qemu/usr/bin/qemu-i386
 VARDEL_WINE32_PREFIX=$VARDEL_WINE32_DIR/prefix
 VARDEL_WINE32_LOADER=$VARDEL_WINE32_ROOT/usr/lib/wine/wine
+VARDEL_WINE32=("$VARDEL_WINE32_QEMU" -L "$VARDEL_WINE32_ROOT" "$VARDEL_WINE32_LOADER")
 export VARDEL_WINE32_DIR VARDEL_WINE32_ROOT
 
 # The 32-bit clients talk to the 64-bit server of the same Wine version.
 vardel_wine32_env() {
   export WINEARCH=win32
   export WINESERVER=/usr/lib/wine/wineserver64
-  export WINEDEBUG=${WINEDEBUG:--all}
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  vardel_wine_settings_env
 }
 
 # vardel_wine32_start makes a throwaway copy of the prepared prefix under a
@@ -53,7 +59,7 @@ vardel_wine32_cleanup() {
 # Runs a Windows program (or Wine tool: wineboot, reg) under emulated 32-bit
 # Wine in the current WINEPREFIX; returns its exit status.
 vardel_wine32() {
-  qemu-i386 -L "$VARDEL_WINE32_ROOT" "$VARDEL_WINE32_LOADER" "$@"
+  "${VARDEL_WINE32[@]}" "$@"
 }
 
 # Ends, by process ID, every emulated process still running in PREFIX (they
@@ -65,7 +71,7 @@ vardel_wine32_end_processes() {  # prefix
     pid=${pid%/environ}
     [ "$pid" != $$ ] || continue
     if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" &&
-       [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(command -v qemu-i386)" ]; then
+       [ "/proc/$pid/exe" -ef "$VARDEL_WINE32_QEMU" ]; then
       kill -9 "$pid" 2>/dev/null || true
     fi
   done

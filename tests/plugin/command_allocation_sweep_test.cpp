@@ -9,7 +9,8 @@
 // those of the worker threads that list the folders, counted across them.
 // How often the host's thread pumps, and which worker takes which folder,
 // depends on timing, so the counts may differ a little from run to run: a
-// point that a clean run reached must be reached.
+// run that ends before its failure point is run again, and a point that
+// every clean run reached must be reached within a few runs.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -25,6 +26,7 @@
 #include <map>
 #include <new>
 #include <sstream>
+#include <string>
 
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
@@ -41,6 +43,10 @@ namespace {
 // Allocations are counted only while armed: those of the thread that runs
 // the command, and those of every other thread (the workers).
 constexpr long kMostAllocations = 200000;
+// Runs at one failure point until one reaches it. Each worker allocates its
+// buffers when it lists its first folder, so a run in which one worker lists
+// every folder makes fewer allocations than one in which both list some.
+constexpr int kRunsPerPoint = 10;
 std::atomic<bool> g_armed{false};
 DWORD g_thread = 0;
 long g_allocations = 0;                    // of the command's thread, made while armed
@@ -225,14 +231,10 @@ class AllocationSweep {
   }
 
   // What is wrong with the host after a run whose allocation at point
-  // failed; empty when nothing is. surelyReached: every clean run reached it.
-  std::vector<std::string> Problems(const RunOutcome& outcome, FailurePoint point,
-                                    bool surelyReached) const {
+  // failed, or that ended before it; empty when nothing is.
+  std::vector<std::string> Problems(const RunOutcome& outcome, FailurePoint point) const {
     std::vector<std::string> problems;
     if (outcome.failures > 1) problems.push_back("more than one allocation failed");
-    if (outcome.failures == 0 && surelyReached) {
-      problems.push_back("the failure point was not reached");
-    }
     if (outcome.result != 0 && outcome.result != 1) problems.push_back("result not 0 or 1");
     if (point.worker && outcome.failures == 1 && outcome.result != 0) {
       problems.push_back("a worker's failed allocation did not end the run with 0");
@@ -312,21 +314,33 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
       ASSERT_GT(clean.workerAllocations, 0);
       ASSERT_LE(clean.allocations, kMostAllocations);
       // A clean run fails nothing.
-      ASSERT_EQ(sweep.Problems(clean, {}, false), std::vector<std::string>{});
+      ASSERT_EQ(sweep.Problems(clean, {}), std::vector<std::string>{});
       host.Add(clean.allocations);
       workers.Add(clean.workerAllocations);
     }
 
     std::map<std::string, std::vector<long>> failedPoints;
     int results[2] = {0, 0};
+    long runsAgain = 0;  // runs that ended before their failure point
     for (const bool worker : {false, true}) {
       const CountRange& range = worker ? workers : host;
+      const std::string thread = worker ? "worker: " : "host: ";
       for (long k = 1; k <= range.most; ++k) {
         const FailurePoint point{worker, k};
-        const RunOutcome outcome = sweep.Run(point, false);
-        if (outcome.result == 0 || outcome.result == 1) ++results[outcome.result];
-        for (const std::string& problem : sweep.Problems(outcome, point, k <= range.least)) {
-          failedPoints[(worker ? "worker: " : "host: ") + problem].push_back(k);
+        bool reached = false;
+        for (int runs = 0; runs < kRunsPerPoint && !reached; ++runs) {
+          const RunOutcome outcome = sweep.Run(point, false);
+          reached = outcome.failures > 0;
+          if (!reached) ++runsAgain;
+          if (outcome.result == 0 || outcome.result == 1) ++results[outcome.result];
+          for (const std::string& problem : sweep.Problems(outcome, point)) {
+            failedPoints[thread + problem].push_back(k);
+          }
+        }
+        if (!reached && k <= range.least) {
+          failedPoints[thread + "the failure point was not reached in " +
+                       std::to_string(kRunsPerPoint) + " runs"]
+              .push_back(k);
         }
       }
     }
@@ -336,7 +350,8 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
               << " of the host's thread (clean runs " << host.least << " to " << host.most << "), "
               << beforeEntering << " of them before the folder is entered; " << workers.most
               << " of the workers (clean runs " << workers.least << " to " << workers.most
-              << "); result 0: " << results[0] << ", result 1: " << results[1] << std::endl;
+              << "); result 0: " << results[0] << ", result 1: " << results[1]
+              << "; runs that ended before their point: " << runsAgain << std::endl;
     pointsTried += host.most + workers.most;
 
     for (const auto& [problem, points] : failedPoints) {
@@ -351,7 +366,7 @@ TEST(CommandAllocationSweep, EveryAllocationOfARunFailingInTurnLeavesTheHostWhol
     const RunOutcome after = sweep.Run({}, false);
     EXPECT_EQ(after.result, 1);
     EXPECT_TRUE(after.dialogShown);
-    EXPECT_EQ(sweep.Problems(after, {}, false), std::vector<std::string>{});
+    EXPECT_EQ(sweep.Problems(after, {}), std::vector<std::string>{});
   }
   CloseHandle(g_dialogSeen);
   std::cout << "[ sweep    ] failure points tried in all: " << pointsTried << std::endl;

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "tests/support/command_run.h"
 #include "tests/support/list_message_log.h"
@@ -235,6 +236,27 @@ TEST(CommandRun, SelectedPathsTargetExactlyTheNamedItems) {
                                                    {L"データ", L"<7>", L"1files/0dirs"},
                                                    {L"file.txt", L"10", L""}}));
   EXPECT_EQ(CurrentDirectoryPath(), WithoutFinalBackslash(run.folder.Path()));
+}
+
+// Sizes past 32 bits, from the walk to the cell, through the product itself:
+// a file of 5 GiB, and a sum that passes 4 GiB only when added up (sparse
+// files, no disk space). The 32-bit build is where a size cut to 32 bits on
+// the way would show: here as "<1,234>".
+TEST(CommandRun, AFolderOfMoreThanFourGiBShowsItsWholeSize) {
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(kGeneration5);
+  ASSERT_TRUE(run.Valid());
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  ASSERT_TRUE(run.folder.MakeFolder(L"big"));
+  ASSERT_TRUE(run.folder.MakeFile(L"big\\five.iso", 5 * kGiB));
+  ASSERT_TRUE(run.folder.MakeFolder(L"big\\sub"));
+  ASSERT_TRUE(run.folder.MakeFile(L"big\\sub\\three.bin", 3 * kGiB + 1234));
+  run.AddRows({{L"big", L"", L""}});
+  ASSERT_TRUE(run.Focus());
+  HostCallRecord record = run.Record();
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"big", L"<8,589,935,826>", L"2files/1dirs"}}));
 }
 
 TEST(CommandRun, TheListFindsARowWhateverItsLetterCaseAndTheFirstOneWins) {

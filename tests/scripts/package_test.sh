@@ -4,11 +4,13 @@
 # scripts/package.sh): its entries, the two DLLs, its name against the DLL's
 # version resource, the guide's encoding and sections, the licence, and the
 # same bytes from a second packing in another time zone and umask.
-# Usage: package_test.sh BUILD_ROOT   (holding i686/ and x86_64/)
+# Usage: package_test.sh BUILD_ROOT WINDOWS_VERSION   (holding i686/ and x86_64/;
+#   the oldest Windows that the DLLs' headers must name, 6.1 for Windows 7)
 set -uo pipefail
 export LC_ALL=C  # byte-wise comparisons of the UTF-8 texts below
 top=$(cd "$(dirname "$0")/../.." && pwd)
-root=${1:?usage: package_test.sh BUILD_ROOT}
+root=${1:?usage: package_test.sh BUILD_ROOT WINDOWS_VERSION}
+windows=${2:?usage: package_test.sh BUILD_ROOT WINDOWS_VERSION}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vardel-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -48,10 +50,18 @@ for headers in "$headers32" "$headers64"; do
   grep -qE '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970$' <<<"$headers" ||
     fail "a DLL carries its link time: $(grep '^Time/Date' <<<"$headers")"
 done
-exports_log=$(bash "$top/tests/check_i686_exports.sh" "$work/x/Vardel.dll") || fail "Vardel.dll: $exports_log"
+exports_log=$(bash "$top/tests/check_i686_exports.sh" "$work/x/Vardel.dll" "$windows") ||
+  fail "Vardel.dll: $exports_log"
 exports64=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] //p' <<<"$headers64" |
   sort | tr '\n' ' ')
 [ "$exports64" = "DoProcess GetFunctionInfo " ] || fail "x64/Vardel.dll exports: $exports64"
+# The x64 one names the same oldest Windows as the 32-bit one (which the export
+# check above has checked).
+for kind in OSystem Subsystem; do
+  found=$(awk -v major="Major${kind}Version" -v minor="Minor${kind}Version" \
+    '$1 == major { a = $2 } $1 == minor { b = $2 } END { print a "." b }' <<<"$headers64")
+  [ "$found" = "$windows" ] || fail "x64/Vardel.dll: $kind version $found, expected $windows"
+done
 
 # The name's version against the version resource, read with binutils' own
 # resource reader rather than the packer's.

@@ -29,6 +29,13 @@ std::wstring Quoted(const std::wstring& argument) {
 
 // Runs host_standin.exe from this program's folder with the arguments and
 // collects everything it prints until it ends.
+//
+// The read ends with the stand-in, not with the pipe: a process that the
+// stand-in starts may keep the pipe's write end after it has gone. Wine starts
+// its desktop process (explorer.exe /desktop) from the first process that
+// needs a desktop, with that process's standard error as its own, and the
+// desktop stays while this program, a user of it, runs: the pipe would never
+// report its end.
 bool RunStandin(const std::vector<std::wstring>& arguments, StandinRun* run) {
   std::wstring commandLine = Quoted(ProgramFolder() + L"host_standin.exe");
   for (const std::wstring& argument : arguments) commandLine += L" " + Quoted(argument);
@@ -52,14 +59,21 @@ bool RunStandin(const std::vector<std::wstring>& arguments, StandinRun* run) {
     CloseHandle(readEnd);
     return false;
   }
+  // Everything in the pipe, while the stand-in runs and once more after it
+  // has ended (its writes are in the pipe by then).
   std::string bytes;
   char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    bytes.append(buffer, got);
+  bool ended = false;
+  while (!ended) {
+    ended = WaitForSingleObject(process.hProcess, 10) != WAIT_TIMEOUT;
+    DWORD available = 0;
+    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+      DWORD got = 0;
+      if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+      bytes.append(buffer, got);
+    }
   }
   CloseHandle(readEnd);
-  WaitForSingleObject(process.hProcess, INFINITE);
   GetExitCodeProcess(process.hProcess, &run->exitCode);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
