@@ -1,5 +1,7 @@
 #include "sizing/worker_threads.h"
 
+#include <type_traits>
+
 namespace {
 
 // Address space reserved for each thread's stack: a worker's frames are
@@ -19,6 +21,10 @@ DWORD WINAPI WorkerThreads::Run(void* task) {
 }
 
 int WorkerThreads::Start(int count, WorkerProcedure procedure, void* context) noexcept {
+  // The platform calls Run with its own convention: in 32-bit code another
+  // one would unbalance the stack at every thread's end, which no test sees.
+  static_assert(std::is_same_v<decltype(&Run), LPTHREAD_START_ROUTINE>,
+                "a thread procedure must be DWORD WINAPI (void*)");
   if (count_ != 0) return 0;
   if (count > kMostWorkerThreads) count = kMostWorkerThreads;
   task_ = Task{procedure, context};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/command_run.h"
+#include "tests/support/time_scale.h"
 #include "tests/support/unexpected_windows.h"
 #include "tools/host_model/message_boxes.h"
 #include "tools/host_model/plugin_library.h"
@@ -23,9 +24,10 @@
 namespace {
 
 // How soon the host must hear from the plug-in: the dialog comes 1000 ms
-// into the run, the host's 50 ms timer then fires at least every 250 ms, and
-// a cancel click ends the run within 250 ms.
-constexpr DWORD kDialogDueMs = 1500;
+// into the run (and the platform takes a while to make and show it, longer
+// under emulation), the host's 50 ms timer then fires at least every 250 ms,
+// and a cancel click ends the run within 250 ms.
+const DWORD kDialogDueMs = 1000 + ScaledMs(500);
 constexpr DWORD kLongestTimerGapMs = 250;
 constexpr DWORD kCancelToEndMs = 250;
 // The host's timer clicks the dialog's cancel button at its tenth firing with

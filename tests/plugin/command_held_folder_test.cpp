@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr DWORD kHoldMs = 1500;             // how long into the run the timer acts
+constexpr size_t kActAtFiring = 10;         // the timer acts at this firing with the dialog
 constexpr DWORD kLongestTimerGapMs = 250;   // the host's 50 ms timer, firing late at most this
 constexpr DWORD kHeldAfterCancelMs = 1000;  // a call that cannot be abandoned, after the click
 constexpr DWORD kEndAfterMs = 100;          // the run ends this soon after the click or the call
@@ -41,7 +41,6 @@ enum class Hold {
 // What the hold, the releaser and the host's timer share.
 struct Observation {
   HWND host = nullptr;
-  DWORD start = 0;
   bool cancel = false;  // the timer cancels instead of releasing
   Hold hold = Hold::kUntilReleased;
   HANDLE release = nullptr;  // event: the held opening may return
@@ -95,8 +94,9 @@ DWORD WINAPI ReleaseAfterTheClick(void*) {
   return 0;
 }
 
-// The host's 50 ms timer: records its firings while the dialog shows, and
-// kHoldMs into the run releases the hold or clicks the dialog's cancel;
+// The host's 50 ms timer: records its firings while the dialog shows, and at
+// its kActAtFiring-th with the dialog (half a second of watching, however
+// slowly the build runs) releases the hold or clicks the dialog's cancel;
 // after a click it goes on recording, and whether the host is enabled.
 void CALLBACK Watch(HWND host, UINT, UINT_PTR, DWORD) {
   Observation& seen = *g_seen;
@@ -112,7 +112,7 @@ void CALLBACK Watch(HWND host, UINT, UINT_PTR, DWORD) {
     seen.firingsWhileShown.push_back(now);
     seen.hostEnabledWhileShown = seen.hostEnabledWhileShown && IsWindowEnabled(host);
   }
-  if (now - seen.start < kHoldMs || !dialog || !seen.held) return;
+  if (seen.firingsWhileShown.size() < kActAtFiring || !dialog || !seen.held) return;
   AcquireSRWLockExclusive(&seen.lock);
   seen.openedAtTimer = seen.opened.size();
   ReleaseSRWLockExclusive(&seen.lock);
@@ -169,7 +169,6 @@ class CommandHeldFolder : public testing::Test {
     const ExpectedDialogs progressDialog;
     const HANDLE releaser = CreateThread(nullptr, 0, ReleaseAfterTheClick, nullptr, 0, nullptr);
     EXPECT_NE(releaser, nullptr);
-    seen_.start = GetTickCount();
     EXPECT_NE(SetTimer(run_.windows.Host(), 1, 50, Watch), 0u);
     int result = -1;
     {
@@ -189,7 +188,6 @@ class CommandHeldFolder : public testing::Test {
     EXPECT_TRUE(seen_.dialogShown) << "no progress dialog while a worker was held";
     EXPECT_FALSE(seen_.hostEnabledWhileShown);
     const std::vector<DWORD>& firings = seen_.firingsWhileShown;
-    EXPECT_GE(firings.size(), 4u);
     for (size_t i = 1; i < firings.size(); ++i) {
       EXPECT_LE(firings[i] - firings[i - 1], kLongestTimerGapMs) << "the timer waited at " << i;
     }
