@@ -312,7 +312,7 @@ void EndWorkers(SizePass& pass, WorkerThreads& workers, RunProgress& progress) n
   if (workers.Count() == 0) return;
   progress.WaitForAll(workers.Handles(), static_cast<DWORD>(workers.Count()), AbandonBlockedCalls,
                       &workers);
-  workers.Join(false);
+  workers.Join();
 }
 
 // The host's thread while workers list: tells of finished targets at every

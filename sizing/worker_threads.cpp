@@ -7,12 +7,10 @@ namespace {
 // Address space reserved for each thread's stack: a worker's frames are
 // small, its buffers are on the heap.
 constexpr SIZE_T kStackReserve = SIZE_T{256} * 1024;
-// ms between two requests to abandon blocked calls while waiting.
-constexpr DWORD kCancelInterval = 25;
 
 }  // namespace
 
-WorkerThreads::~WorkerThreads() { Join(false); }
+WorkerThreads::~WorkerThreads() { Join(); }
 
 DWORD WINAPI WorkerThreads::Run(void* task) {
   const Task& work = *static_cast<const Task*>(task);
@@ -42,15 +40,9 @@ void WorkerThreads::CancelBlockedCalls() const noexcept {
   for (int i = 0; i < count_; ++i) ::CancelSynchronousIo(threads_[i]);
 }
 
-void WorkerThreads::Join(bool cancelCalls) noexcept {
+void WorkerThreads::Join() noexcept {
   if (count_ == 0) return;
-  if (cancelCalls) {
-    do {
-      CancelBlockedCalls();
-    } while (::WaitForMultipleObjects(static_cast<DWORD>(count_), threads_, TRUE,
-                                      kCancelInterval) == WAIT_TIMEOUT);
-  }
-  // Also when the timed wait failed: the threads must end before the task goes.
+  // The threads must end before the task goes.
   ::WaitForMultipleObjects(static_cast<DWORD>(count_), threads_, TRUE, INFINITE);
   for (int i = 0; i < count_; ++i) ::CloseHandle(threads_[i]);
   count_ = 0;

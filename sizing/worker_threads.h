@@ -36,11 +36,11 @@ class WorkerThreads {
   int Count() const { return count_; }
   const HANDLE* Handles() const { return threads_; }
 
-  // Waits, without pumping messages, until every thread started has ended,
-  // and closes their handles. With cancelCalls, asks the platform to abandon
-  // their blocked calls every 25 ms while it waits: a thread may enter a
-  // blocking call just after the first request.
-  void Join(bool cancelCalls) noexcept;
+  // Waits, without pumping messages and for as long as it takes, until every
+  // thread started has ended, and closes their handles. An owner that must
+  // not wait on a blocked call asks the platform to abandon it first
+  // (CancelBlockedCalls) and waits for Handles in its own way.
+  void Join() noexcept;
 
  private:
   // What every thread runs; read by the threads until they have ended.
