@@ -13,6 +13,9 @@ class ExclusiveLock {
   ExclusiveLock(const ExclusiveLock&) = delete;
   ExclusiveLock& operator=(const ExclusiveLock&) = delete;
 
+  // The lock held: what a guarded object checks it is given.
+  const SRWLOCK& Lock() const noexcept { return lock_; }
+
  private:
   SRWLOCK& lock_;
 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/scope_exit.h"
 #include "host/host_generation.h"
 #include "host/settings_reader.h"
 #include "plugin/plugin_request.h"
@@ -13,7 +14,9 @@
 #include "sizing/entry_listing.h"
 #include "sizing/folder_entry.h"
 #include "sizing/literal_path.h"
+#include "sizing/progress_record.h"
 #include "sizing/size_pass.h"
+#include "sizing/worker_policy.h"
 
 namespace {
 
@@ -26,20 +29,6 @@ const wchar_t* ViewRefusal(HostGeneration generation) {
 }
 
 bool IsTargetedFolder(const FolderEntry& entry) { return entry.isFolder && entry.isTarget; }
-
-// Makes the folder of the host's list current again on every way out once it
-// has been entered (a refusal, the end, a cancel, an exception on its way to
-// the export). Allocates nothing, throws nothing.
-class CurrentFolderRestorer {
- public:
-  explicit CurrentFolderRestorer(const std::wstring& folderPath) : folderPath_(folderPath) {}
-  ~CurrentFolderRestorer() { ::SetCurrentDirectoryW(folderPath_.c_str()); }
-  CurrentFolderRestorer(const CurrentFolderRestorer&) = delete;
-  CurrentFolderRestorer& operator=(const CurrentFolderRestorer&) = delete;
-
- private:
-  const std::wstring& folderPath_;  // the request's, which outlives this
-};
 
 // The host's key could not be opened for so many of its values: one box for
 // each, owned by no window, since the call has not reached its folder, whose
@@ -90,7 +79,11 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   if (!::SetCurrentDirectoryW(request.folderPath.c_str())) {
     return Refuse(request.hwndHost, kRefuseFolder);
   }
-  const CurrentFolderRestorer restorer(request.folderPath);
+  // The folder of the host's list is current again on every way out from
+  // here (a refusal, the end, a cancel, an exception on its way to the
+  // export).
+  const auto restore =
+      OnScopeExit([&request] { ::SetCurrentDirectoryW(request.folderPath.c_str()); });
   EntryTable entries = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
                                          NameStyleOf(settings));
 
@@ -98,15 +91,17 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
   if (!anyTarget) return Refuse(request.hwndHost, kRefuseNothingTargeted);
 
-  // The run's progress, owned by the host's window; its dialog goes with it,
-  // before the folder is made current again.
-  RunProgress progress(request.hwndHost, options.tickSource);
+  // What the run has come to, and its progress, owned by the host's window;
+  // its dialog goes with it, before the folder is made current again. Until
+  // a worker opens a folder, the dialog shows the folder of the host's list.
+  const std::wstring literalFolder = ToLiteralPath(request.folderPath);
+  ProgressRecord runRecord;
+  runRecord.SetFolder(literalFolder);
+  const SizeFormat format = SizeFormatOf(settings);
+  RunProgress progress(request.hwndHost, runRecord, format, options.ticks);
   // Size pass: every targeted folder, each walked by its name as listed:
   // the display name may differ in letter case, and where the file system
-  // tells letter case apart, that is another folder. Until a worker opens a
-  // folder, the dialog shows the folder of the host's list.
-  const std::wstring literalFolder = ToLiteralPath(request.folderPath);
-  progress.SetFolder(literalFolder);
+  // tells letter case apart, that is another folder.
   std::vector<SizeTarget> targets;
   for (FolderEntry& entry : entries) {
     if (!IsTargetedFolder(entry)) continue;
@@ -118,10 +113,13 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   // (cancelled, never begun, or their rows away meanwhile) after the pass,
   // however it ended.
   TargetCells cells(request.hwndList, CellColumns{settings.SizeColumn, settings.CountColumn},
-                    SizeFormatOf(settings), targets);
+                    format, targets, &progress);
+  // The workers, chosen once for the run from where the folder is.
+  SizePassOptions sizing = options.sizing;
+  if (sizing.workers == kDefaultWorkers) sizing.workers = WorkersForFolder(literalFolder);
   // The clock starts now: the dialog is due 1000 ms after the pass begins.
   progress.Poll();
-  ComputeFolderSizes(targets, progress, options.sizing, cells.WhenFinished());
+  ComputeFolderSizes(targets, runRecord, progress.Waits(), sizing, cells.WhenFinished());
   cells.WriteRest();
   if (settings.SortType == 2) {
     SortListBySize(request.hwndList, entries, settings.SortOrder == 0,

@@ -5,14 +5,16 @@
 #include <windows.h>
 
 #include "plugin/host_call_record.h"
-#include "sizing/progress.h"
+#include "present/run_progress.h"
 #include "sizing/size_pass.h"
 
 // How a run goes where the host has no say: the export runs with the
 // defaults; tests and tools choose.
 struct CommandOptions {
-  ProgressTickSource tickSource = nullptr;  // the progress clock; null: GetTickCount
-  SizePassOptions sizing;                   // how the folders are listed
+  TickSource ticks;  // the progress clock; none: GetTickCount
+  // How the folders are listed; kDefaultWorkers: as many workers as the
+  // folder's storage pays for (sizing/worker_policy.h).
+  SizePassOptions sizing;
 };
 
 // Runs the command once: returns 1 when it ran to its end (a cancel

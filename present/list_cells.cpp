@@ -11,17 +11,41 @@ int FindRowFrom(HWND list, int start, const LVFINDINFOW& find) {
                                          reinterpret_cast<LPARAM>(&find)));
 }
 
-bool LabelEquals(HWND list, int row, const std::wstring& name) {
-  wchar_t label[kLabelBufferLength] = L"";
+// The cell's text, read into buffer (length characters, terminator included).
+void ReadCell(HWND list, int row, int column, wchar_t* buffer, int length) {
+  buffer[0] = L'\0';
   LVITEMW item = {};
-  item.iSubItem = 0;
-  item.pszText = label;
-  item.cchTextMax = kLabelBufferLength;
+  item.iSubItem = column;
+  item.pszText = buffer;
+  item.cchTextMax = length;
   ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  return name == label;
+}
+
+bool CellShows(HWND list, int row, int column, const std::wstring& text) {
+  wchar_t cell[kFormatBufferLength];
+  ReadCell(list, row, column, cell, kFormatBufferLength);
+  return text == cell;
+}
+
+void WriteCell(HWND list, int row, int column, const std::wstring& text) {
+  wchar_t buffer[kFormatBufferLength];
+  lstrcpynW(buffer, text.c_str(), kFormatBufferLength);
+  LVITEMW item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.iSubItem = column;
+  item.pszText = buffer;
+  item.cchTextMax = kFormatBufferLength;
+  ::SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 }  // namespace
+
+void ReadRowLabel(HWND list, int row, std::wstring& label) {
+  wchar_t text[kLabelBufferLength];
+  ReadCell(list, row, 0, text, kLabelBufferLength);
+  label.assign(text);
+}
 
 int FindListRow(HWND list, const std::wstring& displayName) {
   LVFINDINFOW find = {};
@@ -31,8 +55,10 @@ int FindListRow(HWND list, const std::wstring& displayName) {
   // whose label is the name exactly wins (Data and data may both be there,
   // where the file system tells letter case apart), else the first.
   const int first = FindRowFrom(list, -1, find);
+  std::wstring label;
   for (int row = first; row != -1;) {
-    if (LabelEquals(list, row, displayName)) return row;
+    ReadRowLabel(list, row, label);
+    if (label == displayName) return row;
     const int next = FindRowFrom(list, row, find);  // from the row after this one
     if (next <= row) break;                         // a list that searches around the end
     row = next;
@@ -40,28 +66,13 @@ int FindListRow(HWND list, const std::wstring& displayName) {
   return first;
 }
 
-bool UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
-                     const std::wstring& sizeText, const std::wstring& countText) {
-  const int row = FindListRow(list, displayName);
-  if (row == -1) return false;
+void WriteListCells(HWND list, int row, const CellColumns& columns, const FolderCellTexts& texts) {
+  if (columns.size != -1) WriteCell(list, row, columns.size, texts.size);
+  if (columns.count != -1 && !texts.count.empty()) WriteCell(list, row, columns.count, texts.count);
+}
 
-  wchar_t buffer[kFormatBufferLength];
-  LVITEMW item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.pszText = buffer;
-  item.cchTextMax = kFormatBufferLength;
-
-  if (columns.size != -1) {
-    const std::wstring cell = FormatWide(L"<%ls>", sizeText.c_str());
-    lstrcpynW(buffer, cell.c_str(), kFormatBufferLength);
-    item.iSubItem = columns.size;
-    ::SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  }
-  if (columns.count != -1 && !countText.empty()) {
-    lstrcpynW(buffer, countText.c_str(), kFormatBufferLength);
-    item.iSubItem = columns.count;
-    ::SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-  }
-  return true;
+bool ListCellsShow(HWND list, int row, const CellColumns& columns, const FolderCellTexts& texts) {
+  if (columns.size != -1 && !CellShows(list, row, columns.size, texts.size)) return false;
+  return columns.count == -1 || texts.count.empty() ||
+         CellShows(list, row, columns.count, texts.count);
 }

@@ -1,4 +1,4 @@
-// Writing a folder's results into the host's list.
+// Reading and writing the host's list: a row's label, a folder's cells.
 #pragma once
 
 #include <windows.h>
@@ -16,15 +16,27 @@ struct CellColumns {
   int count = -1;
 };
 
-// The row of a display name: the first whose label equals it exactly (same
-// code units), else the first that the list's own search finds, which
-// ignores letter case; -1 when the list has neither.
+// The row's label (column 0) into label; empty when the list cannot tell.
+void ReadRowLabel(HWND list, int row, std::wstring& label);
+
+// The row of a display name as the list's own search gives it: the first
+// whose label equals it exactly (same code units), else the first that
+// LVM_FINDITEMW finds, which ignores letter case; -1 when the list has
+// neither. Each call searches the list: for many names, ListRows
+// (present/list_rows.h) finds the same rows without a search each.
 int FindListRow(HWND list, const std::wstring& displayName);
 
-// Finds the row of displayName (FindListRow) and writes "<sizeText>" into the
-// size column, then countText into the count column when that column is
-// known and the text is not empty. Returns false, having written nothing,
-// when the name has no row; what the list makes of the writes is not
-// reported.
-bool UpdateListCells(HWND list, const std::wstring& displayName, const CellColumns& columns,
-                     const std::wstring& sizeText, const std::wstring& countText);
+// The texts that a folder's cells get: "<sizeText>" for the size, countText
+// for the count.
+struct FolderCellTexts {
+  std::wstring size;   // with its angle brackets
+  std::wstring count;  // empty: the count cell is not written
+};
+
+// Writes the texts into the row: the size cell, then the count cell when
+// that column is known and the text is not empty. What the list makes of
+// the writes is not reported.
+void WriteListCells(HWND list, int row, const CellColumns& columns, const FolderCellTexts& texts);
+
+// True when the row's cells show the texts as WriteListCells writes them.
+bool ListCellsShow(HWND list, int row, const CellColumns& columns, const FolderCellTexts& texts);

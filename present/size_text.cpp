@@ -30,6 +30,10 @@ std::wstring PlainDigits(std::uint64_t size) {
 
 }  // namespace
 
+std::wstring GroupedDigits(std::uint64_t value) {
+  return WithThousandsSeparators(PlainDigits(value));
+}
+
 SizeFormat SizeFormatOf(const HostSettings& settings) {
   SizeFormat format;
   format.unitBase = settings.UnitBase;
@@ -56,7 +60,7 @@ const wchar_t* ScaleSize(std::uint64_t size, const SizeFormat& format, double* s
 
 std::wstring FormatSizeText(const FolderEntry& entry, const SizeFormat& format, UnknownSum why) {
   if (entry.size == kSizeUnknown) return UnknownSizeWord(why);
-  if (!format.scaled) return WithThousandsSeparators(PlainDigits(entry.size));
+  if (!format.scaled) return GroupedDigits(entry.size);
   double scaled = 0;
   const wchar_t* suffix = ScaleSize(entry.size, format, &scaled);
   if (!suffix) return kSizeFailed;

@@ -10,6 +10,10 @@
 #include "host/host_settings.h"
 #include "sizing/folder_entry.h"
 
+// The value in decimal with a comma before every group of three digits
+// counted from the right, never before the first: 1234567 gives "1,234,567".
+std::wstring GroupedDigits(std::uint64_t value);
+
 // Unit suffixes by the number of divisions by the base: "", KB ... EB.
 extern const wchar_t* const kUnitSuffixes[7];
 

@@ -1,45 +1,76 @@
-// Writing each targeted folder's figures into the host's list once: as soon
-// as the size pass has made them final, so that a long run fills the list
-// in folder by folder, and the rest at the end of the run.
+// Writing each targeted folder's figures into the host's list: as soon as
+// the size pass has made them final, so that a long run fills the list in
+// folder by folder, and the rest at the end of the run. However many
+// folders finish at once, the host keeps answering: the rows are written
+// one by one with a poll of the run's progress between them (the list's
+// drawing held off between two pumps when there are many), and each is
+// found through the labels read once (present/list_rows.h), not by a search
+// of the list.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "present/list_cells.h"
+#include "present/list_rows.h"
 #include "present/size_text.h"
 #include "sizing/size_pass.h"
 
+class DrawingHold;
+class RunProgress;
+
+// The texts of a target's cells: its size and count texts (size_text.h);
+// a kSizeUnknown sum is "中止" when the target's outcome is kCancelled, else
+// "失敗" (a failed sum).
+FolderCellTexts TargetCellTexts(const SizeTarget& target, const SizeFormat& format,
+                                bool countColumn);
+
 class TargetCells {
  public:
-  // The targets must outlive the object. Allocates the record of what is
-  // written; throws std::bad_alloc.
+  // The targets must outlive the object; progress, polled between rows,
+  // too (null: no polls). Allocates the record of what is written; throws
+  // std::bad_alloc.
   TargetCells(HWND list, const CellColumns& columns, const SizeFormat& format,
-              const std::vector<SizeTarget>& targets);
+              const std::vector<SizeTarget>& targets, RunProgress* progress);
 
-  // Writes the target's size and count texts (size_text.h; a kSizeUnknown
-  // sum is "中止" when its outcome is kCancelled, else "失敗") into its row
-  // as UpdateListCells finds it now, unless written already. A target whose
-  // row is not there now (the host changed its list) stays to be written.
-  // Throws std::bad_alloc before either cell is written.
+  // The target's figures are final: writes its cells into its row now,
+  // with the others told of and not written yet. A target whose row is not
+  // there now (the host changed its list) is written at the end. Throws
+  // std::bad_alloc before a row's cells are written, and what polls throw.
   void Write(std::size_t target);
 
-  // Writes every target not written yet, in their order.
+  // The end of the run: every target not written yet is written, in their
+  // order; then every target written earlier whose row no longer shows its
+  // texts (the host refreshed its list meanwhile) is written once more.
+  // Rows that are not there are left out.
   void WriteRest();
 
   // Tells the size pass to write each target as it finishes.
   FinishedTargets WhenFinished() { return FinishedTargets{WriteFinished, this}; }
 
+  // The labels read of the list (ListRows::Reads).
+  int LabelReads() const { return rows_.Reads(); }
+
  private:
+  enum class Row : std::uint8_t { kNotWritten, kWritten };
+
   static void WriteFinished(std::size_t target, void* cells) {
     static_cast<TargetCells*>(cells)->Write(target);
   }
+  // Writes the targets from pending_, polling between them.
+  void WritePending();
+  // A poll between two rows; the list draws for the pump, if one is due.
+  void BetweenRows(DrawingHold& drawing);
 
   HWND list_;
   CellColumns columns_;
   SizeFormat format_;
   const std::vector<SizeTarget>& targets_;
-  std::vector<bool> written_;
+  RunProgress* progress_;
+  ListRows rows_;
+  std::vector<Row> rowState_;
+  std::vector<std::size_t> pending_;  // told of, to be written now; room for all
 };

@@ -40,6 +40,10 @@ inline constexpr char kDialogFailureSjis[] =
     "\x83\x76\x83\x8d\x83\x4f\x83\x8c\x83\x58\x83\x5f\x83\x43\x83\x41\x83\x8d\x83\x4f"
     "\x90\xb6\x90\xac\x8e\xb8\x94\x73";
 
+// The progress dialog's path line once the user has cancelled, while the
+// calls still running are waited for.
+inline constexpr wchar_t kCancelling[] = L"中止しています…";
+
 // A size that cannot be shown: the sum was cancelled, or it failed.
 inline constexpr wchar_t kSizeCancelled[] = L"中止";
 inline constexpr wchar_t kSizeFailed[] = L"失敗";

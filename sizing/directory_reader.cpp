@@ -8,13 +8,16 @@ bool IsDotOrDotDot(std::wstring_view name) { return name == L"." || name == L"..
 
 }  // namespace
 
-DirectoryReader::DirectoryReader(FileIdFilter idFilter)
-    : idFilter_(idFilter), buffer_(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]) {}
+DirectoryReader::DirectoryReader(const ListingHooks& hooks)
+    : hooks_(hooks), buffer_(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]) {}
 
 bool DirectoryReader::Open(const std::wstring& literalPath) {
+  if (hooks_.beforeOpen) hooks_.beforeOpen(hooks_.context, literalPath);
   folder_ = OwnFile(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  path_ = &literalPath;
+  reads_ = 0;
   next_ = nullptr;
   failed_ = false;
   ended_ = !folder_;
@@ -32,14 +35,21 @@ FolderIdentity DirectoryReader::Identity() const {
 }
 
 bool DirectoryReader::ReadBatch() {
+  const int read = reads_++;
+  DWORD error = hooks_.beforeRead ? hooks_.beforeRead(hooks_.context, *path_, read) : 0;
   // Each call continues where the last one ended; the end comes as
   // ERROR_NO_MORE_FILES.
-  if (::GetFileInformationByHandleEx(folder_.get(), FileIdBothDirectoryInfo, buffer_.get(),
-                                     kBatchBytes)) {
-    next_ = reinterpret_cast<const BYTE*>(buffer_.get());
-    return true;
+  if (error == ERROR_SUCCESS) {
+    if (::GetFileInformationByHandleEx(folder_.get(), FileIdBothDirectoryInfo, buffer_.get(),
+                                       kBatchBytes)) {
+      next_ = reinterpret_cast<const BYTE*>(buffer_.get());
+      return true;
+    }
+    error = ::GetLastError();
   }
-  failed_ = ::GetLastError() != ERROR_NO_MORE_FILES;
+  // A folder without "." and ".." (a drive's empty root, some network file
+  // systems) answers its first read with "no such file" when it is empty.
+  failed_ = error != ERROR_NO_MORE_FILES && !(read == 0 && error == ERROR_FILE_NOT_FOUND);
   ended_ = true;
   folder_.reset();
   return false;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/handles.h"
+#include "sizing/listing_hooks.h"
 
 // Which folder a handle or a listed item is, whatever path led to it: the
 // volume's serial number and the file ID on that volume. A file ID of 0 or
@@ -47,24 +48,20 @@ struct DirectoryItem {
   bool IsReparsePoint() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 };
 
-// Replaces every file ID that a reader reports (listed, or of an open folder)
-// by what it returns: the stand-in for a file system without IDs, which the
-// platform here does not have. Null reports the IDs as read.
-using FileIdFilter = std::uint64_t (*)(std::uint64_t fileId);
-
 // A reader belongs to the thread that uses it: one reader per thread, and
 // the items it returns only to that thread.
 class DirectoryReader {
  public:
   // Allocates the 64 KiB buffer, once for every folder the reader lists.
-  // Throws std::bad_alloc when it cannot. idFilter: see FileIdFilter.
-  explicit DirectoryReader(FileIdFilter idFilter = nullptr);
+  // Throws std::bad_alloc when it cannot. hooks: see sizing/listing_hooks.h.
+  explicit DirectoryReader(const ListingHooks& hooks = {});
   DirectoryReader(const DirectoryReader&) = delete;
   DirectoryReader& operator=(const DirectoryReader&) = delete;
 
   // Opens the folder at literalPath (see sizing/literal_path.h) for listing,
   // closing the one open before; links are followed. Returns false, with no
   // folder open, when it cannot be opened (gone, access refused, not there).
+  // literalPath must stay as it is while the folder is read.
   bool Open(const std::wstring& literalPath);
 
   // The identity of the open folder; unknown when none is open or the
@@ -77,16 +74,19 @@ class DirectoryReader {
   bool Next(DirectoryItem& item);
 
   // True when the last read failed other than by reaching the end: a path
-  // that names a file, a folder that cannot be listed.
+  // that names a file, a share that stopped answering, a failing disk. The
+  // items returned before it are only part of the folder.
   bool Failed() const { return failed_; }
 
  private:
   bool ReadBatch();
   std::uint64_t Filtered(std::uint64_t fileId) const {
-    return idFilter_ ? idFilter_(fileId) : fileId;
+    return hooks_.fileId ? hooks_.fileId(hooks_.context, fileId) : fileId;
   }
 
-  FileIdFilter idFilter_;
+  ListingHooks hooks_;
+  const std::wstring* path_ = nullptr;  // of the open folder, for the hooks
+  int reads_ = 0;                       // reads of the open folder so far
   FileHandle folder_;
   std::unique_ptr<LONGLONG[]> buffer_;  // 8-byte aligned, as the records need
   const BYTE* next_ = nullptr;          // the next record of the batch; null: read another

@@ -4,12 +4,14 @@
 // through here, on whichever thread lists it.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "common/exclusive_lock.h"
 #include "sizing/directory_reader.h"
 
 // What the items of one folder, or of a whole tree, add up to.
@@ -30,45 +32,67 @@ struct QueuedFolder {
   // identified once it is opened, by the folder it leads to.
   FolderIdentity identity;
   bool identifyWhenOpened = false;
+  bool isStart = false;  // the target's own folder
+};
+
+// How the listing of one folder ended.
+enum class ListingEnd {
+  kListed,      // every item read (or the folder's own sum saturated)
+  kNotOpened,   // gone since it was queued, access refused, not there
+  kSeenBefore,  // a link to a folder that the tree has listed or queued
+  kStopped,     // the lister said stop
+  kFailed,      // a read failed, and again when the folder was read afresh
 };
 
 // What listing one folder gave.
 struct FolderListing {
-  bool listed = false;  // opened and listed: not gone, and not in the tree already
-  FolderSums sums;
+  ListingEnd end = ListingEnd::kListed;
+  FolderSums sums;                  // of the items read; complete only when listed
   std::vector<QueuedFolder> found;  // its sub-folders, in listing order
 };
 
-// The folders of one target's tree: those waiting to be listed, first in
-// first out (the tree is taken level by level), and every folder listed or
-// queued, by identity. A link back into the tree, or a second link to the
-// same folder, finds its folder here and is not listed again; folders
-// without a known identity are never found. Not guarded: its owner guards it.
+// The folders of one target's tree: those waiting to be listed, and every
+// folder listed or queued, by identity. A link back into the tree, or a
+// second link to the same folder, finds its folder here and is not listed
+// again; folders without a known identity are never found.
+//
+// The folder queued last is taken first (the tree is taken depth first), so
+// that the folders waiting are those beside the path being walked, not a
+// whole level of the tree. Guarded by its owner's lock, which every member
+// takes as proof that it is held; a member called under another lock
+// throws std::logic_error.
 class FolderTree {
  public:
-  // Forgets everything and queues the start folder (a literal path), to be
-  // identified when opened.
-  void Start(std::wstring startPath);
+  explicit FolderTree(SRWLOCK& guard) : guard_(&guard) {}
 
-  // Moves the first folder queued into folder; false when none is queued.
-  bool Take(QueuedFolder& folder);
-  bool HasQueued() const { return !queue_.empty(); }
-  // Drops the folders queued: nothing more of the tree is to be listed.
-  void DropQueued() { queue_.clear(); }
+  // Forgets everything and queues the start folder (a literal path), to be
+  // identified when opened. Throws std::bad_alloc.
+  void Start(const ExclusiveLock& held, std::wstring startPath);
+
+  // Moves the next folder queued into folder; false when none is queued.
+  bool Take(const ExclusiveLock& held, QueuedFolder& folder);
+  bool HasQueued(const ExclusiveLock& held) const;
+
+  // Nothing more of the tree is to be listed: drops the folders queued and
+  // frees the memory of the folders seen.
+  void Release(const ExclusiveLock& held);
 
   // For a folder identified when opened: true when it is to be listed, that
   // is when its identity is unknown or not in the tree yet (it is from now
   // on). Throws std::bad_alloc.
-  bool Admit(const FolderIdentity& opened);
+  bool Admit(const ExclusiveLock& held, const FolderIdentity& opened);
 
   // Queues the sub-folders that a listing found, moving their paths out of
   // listing.found: a link always (it is identified when its turn comes), an
   // ordinary sub-folder only when its folder is not in the tree yet. Throws
   // std::bad_alloc, with some of them queued.
-  void Queue(FolderListing& listing);
+  void Queue(const ExclusiveLock& held, FolderListing& listing);
 
  private:
-  std::deque<QueuedFolder> queue_;
+  void CheckGuard(const ExclusiveLock& held) const;
+
+  SRWLOCK* guard_;
+  std::vector<QueuedFolder> queue_;  // taken from the back
   std::unordered_set<FolderIdentity, FolderIdentityHash> seen_;
 };
 
@@ -86,10 +110,10 @@ struct ListingControl {
 
 // Lists the folder with reader into listing (reset first): opens it by its
 // literal path, and when it is to be listed, adds every file's size and
-// count and counts and finds every sub-folder, until its items end, a read
-// fails, control.keepGoing says stop, or the folder's own sum saturates.
-// A folder that cannot be opened (gone since it was queued, access refused)
-// gives a listing with listed false; what was read of a folder whose read
-// fails counts. Throws std::bad_alloc.
+// count and counts and finds every sub-folder, until its items end,
+// control.keepGoing says stop, or the folder's own sum saturates. A read
+// that fails part way (a share's hiccup) makes the folder be read once more
+// from its start; when that fails too, the listing ends as kFailed. Throws
+// std::bad_alloc.
 void ListFolder(DirectoryReader& reader, const QueuedFolder& folder, const ListingControl& control,
                 FolderListing& listing);

@@ -1,24 +1,20 @@
 #include "sizing/size_pass.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
+#include "common/events.h"
 #include "common/exclusive_lock.h"
-#include "common/handles.h"
+#include "common/scope_exit.h"
 #include "sizing/folder_listing.h"
+#include "sizing/worker_policy.h"
 #include "sizing/worker_threads.h"
 
 namespace {
 
-constexpr int kFewestWorkers = 2;  // so that one blocked call never stops the pass
-
 int WorkerCount(int requested) {
-  if (requested == kDefaultWorkers) {
-    SYSTEM_INFO system{};
-    ::GetSystemInfo(&system);
-    requested = static_cast<int>(system.dwNumberOfProcessors);
-    if (requested < kFewestWorkers) requested = kFewestWorkers;
-  }
+  if (requested == kDefaultWorkers) return WorkersFor(Storage::kLocal, ProcessorCount());
   if (requested < 0) return 0;
   return requested > kMostWorkerThreads ? kMostWorkerThreads : requested;
 }
@@ -37,9 +33,12 @@ void SetSums(FolderEntry& entry, const FolderSums& sums) {
 struct TargetWalk {
   enum class Stage { kWaiting, kWalking, kDone };
 
+  explicit TargetWalk(SRWLOCK& guard) : tree(guard) {}
+
   const std::wstring* start = nullptr;  // the target's path
   FolderEntry* entry = nullptr;
   FolderSums before;  // the entry's figures before the pass, for a new start
+  FolderSums listed;  // what its folders added, for the run's totals
   FolderTree tree;
   int inFlight = 0;  // folders taken from the tree's queue and not merged yet
   Stage stage = Stage::kWaiting;
@@ -48,13 +47,13 @@ struct TargetWalk {
 class SizePass;
 
 // What one listing thread holds: its reader, its buffers, the folder it is
-// listing and, on the host's thread, the run's progress.
+// listing and, on the host's thread, how that thread polls.
 struct Lister {
-  Lister(SizePass& pass, RunProgress* progress, FileIdFilter idFilter)
-      : pass(pass), progress(progress), reader(idFilter) {}
+  Lister(SizePass& pass, const HostThreadWaits* waits, const ListingHooks& hooks)
+      : pass(pass), waits(waits), reader(hooks) {}
 
   SizePass& pass;
-  RunProgress* progress;  // null on a worker
+  const HostThreadWaits* waits;  // null on a worker
   DirectoryReader reader;
   FolderListing listing;
   QueuedFolder folder;
@@ -63,15 +62,18 @@ struct Lister {
 
 // Everything the listing threads of one pass share. Trees, entries and the
 // bookkeeping are guarded by lock_; the stop flag is read without it,
-// before every folder and after every item.
+// before every folder and after every item. Nothing done per folder or per
+// target looks at every target: the targets in work are few (each holds a
+// folder in some thread's hands, or has some queued), and the others are
+// taken in order.
 class SizePass {
  public:
-  SizePass(std::vector<SizeTarget>& targets, const SizePassOptions& options);
+  SizePass(std::vector<SizeTarget>& targets, ProgressRecord& record,
+           const SizePassOptions& options);
 
-  HANDLE Finished() const { return finished_.get(); }
-  HANDLE TargetDone() const { return targetDone_.get(); }
-  bool FinishedNow() const { return ::WaitForSingleObject(finished_.get(), 0) == WAIT_OBJECT_0; }
-  LatestFolder& Latest() { return latest_; }
+  HANDLE Finished() const { return finished_.Handle(); }
+  HANDLE TargetDone() const { return targetDone_.Handle(); }
+  bool FinishedNow() const { return finished_.IsSet(); }
   bool RanOutOfMemory() const { return failed_.load(); }
   bool Stopping() const { return stop_.load(std::memory_order_relaxed); }
 
@@ -82,9 +84,9 @@ class SizePass {
   // Tells finished of the targets finished since it was last told.
   void Report(const FinishedTargets& finished);
 
-  // Lists on the calling thread, polling progress, until every target is
+  // Lists on the calling thread, polling waits, until every target is
   // finished or the run is cancelled; true when it was cancelled.
-  bool ListHere(RunProgress& progress, const FinishedTargets& finished);
+  bool ListHere(const HostThreadWaits& waits, const FinishedTargets& finished);
 
   // Every target not finished starts afresh: its entry as before the pass,
   // only its start folder queued. Only while no worker runs.
@@ -105,46 +107,52 @@ class SizePass {
   bool Take(Lister& lister, bool wait);
   void ListOne(Lister& lister);
   void Merge(Lister& lister);
+  // The target's sum cannot be made: it is a failed one. Under the lock.
+  void Fail(const ExclusiveLock& held, size_t target);
   // The target's figures are final. Under the lock.
-  void Finish(size_t target);
+  void Finish(const ExclusiveLock& held, size_t target);
 
   static bool KeepGoing(void* lister);
   static bool Admit(void* lister, const FolderIdentity& opened);
 
   const SizePassOptions options_;
+  ProgressRecord& record_;
   SRWLOCK lock_ = SRWLOCK_INIT;
   CONDITION_VARIABLE workQueued_ = CONDITION_VARIABLE_INIT;
   std::vector<TargetWalk> walks_;
+  std::vector<size_t> inWork_;         // targets begun and not finished, in order
+  size_t nextWaiting_ = 0;             // no target before this one is waiting
   std::vector<size_t> finishedOrder_;  // targets in the order they finished; room for all
   size_t reported_ = 0;                // how many of them were told
-  size_t firstUnfinished_ = 0;         // every target before this one is finished
   size_t unfinished_ = 0;              // targets not finished
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};  // a worker ran out of memory
-  FileHandle finished_;              // event: every target finished, or a worker failed
-  FileHandle targetDone_;            // event, auto-reset: a target finished
-  LatestFolder latest_;
+  ManualResetEvent finished_;        // every target finished, or a worker failed
+  AutoResetEvent targetDone_;        // a target finished
 };
 
-SizePass::SizePass(std::vector<SizeTarget>& targets, const SizePassOptions& options)
-    : options_(options), walks_(targets.size()) {
+SizePass::SizePass(std::vector<SizeTarget>& targets, ProgressRecord& record,
+                   const SizePassOptions& options)
+    : options_(options), record_(record) {
+  if (!finished_.Valid() || !targetDone_.Valid()) throw std::bad_alloc();
+  record_.BeginTargets(targets.size());
+  walks_.reserve(targets.size());
   finishedOrder_.reserve(targets.size());
+  inWork_.reserve(kMostWorkerThreads + 1);  // each holds a folder in a thread's hands, but one
+  const ExclusiveLock hold(lock_);
   for (size_t i = 0; i < targets.size(); ++i) {
-    TargetWalk& walk = walks_[i];
+    TargetWalk& walk = walks_.emplace_back(lock_);
     walk.start = &targets[i].path;
     walk.entry = targets[i].entry;
     walk.before = SumsOf(*walk.entry);
     ++unfinished_;
     if (targets[i].path.empty()) {
-      walk.entry->size = kSizeUnknown;
-      Finish(i);
+      Fail(hold, i);
     } else {
-      walk.tree.Start(targets[i].path);
+      walk.tree.Start(hold, targets[i].path);
     }
   }
-  finished_ = FileHandle(::CreateEventW(nullptr, TRUE, unfinished_ == 0, nullptr));
-  targetDone_ = FileHandle(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-  if (!finished_ || !targetDone_) throw std::bad_alloc();
+  if (unfinished_ == 0) finished_.Set();
 }
 
 void SizePass::Stop() noexcept {
@@ -168,24 +176,34 @@ void SizePass::Report(const FinishedTargets& finished) {
   }
 }
 
-bool SizePass::ListHere(RunProgress& progress, const FinishedTargets& finished) {
-  Lister lister(*this, &progress, options_.idFilter);
+bool SizePass::ListHere(const HostThreadWaits& waits, const FinishedTargets& finished) {
+  Lister lister(*this, &waits, options_.hooks);
   while (Take(lister, false)) {
     ListOne(lister);
     Report(finished);
   }
-  return progress.State() == ProgressState::kCancelled;
+  return Stopping();
 }
 
 void SizePass::StartUnfinishedAfresh() {
   const ExclusiveLock hold(lock_);
+  RunTotals listed;
   for (TargetWalk& walk : walks_) {
-    if (walk.stage == TargetWalk::Stage::kDone) continue;
+    if (walk.stage == TargetWalk::Stage::kDone) {
+      AddSaturating(listed.size, walk.listed.size);
+      listed.files += walk.listed.fileCount;
+      listed.folders += walk.listed.folderCount;
+      continue;
+    }
     SetSums(*walk.entry, walk.before);
-    walk.tree.Start(*walk.start);
+    walk.listed = FolderSums{};
+    walk.tree.Start(hold, *walk.start);
     walk.inFlight = 0;
     walk.stage = TargetWalk::Stage::kWaiting;
   }
+  record_.SetListed(listed);
+  inWork_.clear();
+  nextWaiting_ = 0;
   stop_.store(false);
 }
 
@@ -205,14 +223,14 @@ void SizePass::SetOutcomes(std::vector<SizeTarget>& targets) const {
 
 void SizePass::Work() noexcept {
   try {
-    Lister lister(*this, nullptr, options_.idFilter);
+    Lister lister(*this, nullptr, options_.hooks);
     while (Take(lister, true)) ListOne(lister);
   } catch (...) {
     // Out of memory (nothing else throws here): the run ends as it ends
     // when the host's thread runs out.
     failed_.store(true);
     Stop();
-    ::SetEvent(finished_.get());
+    finished_.Set();
   }
 }
 
@@ -220,15 +238,27 @@ bool SizePass::Take(Lister& lister, bool wait) {
   const ExclusiveLock hold(lock_);
   for (;;) {
     if (Stopping() || unfinished_ == 0) return false;
-    while (firstUnfinished_ < walks_.size() &&
-           walks_[firstUnfinished_].stage == TargetWalk::Stage::kDone) {
-      ++firstUnfinished_;
-    }
-    for (size_t i = firstUnfinished_; i < walks_.size(); ++i) {
+    for (const size_t i : inWork_) {
       TargetWalk& walk = walks_[i];
-      if (walk.stage == TargetWalk::Stage::kDone || !walk.tree.Take(lister.folder)) continue;
+      if (!walk.tree.Take(hold, lister.folder)) continue;
+      ++walk.inFlight;
+      lister.target = i;
+      return true;
+    }
+    // Every target in work has its folders in some thread's hands: begin
+    // the next one. Targets finish out of turn only when they had nothing to
+    // list (an empty path), so the skipping is paid once per target.
+    while (nextWaiting_ < walks_.size() &&
+           walks_[nextWaiting_].stage != TargetWalk::Stage::kWaiting) {
+      ++nextWaiting_;
+    }
+    if (nextWaiting_ < walks_.size()) {
+      const size_t i = nextWaiting_++;
+      TargetWalk& walk = walks_[i];
+      walk.tree.Take(hold, lister.folder);  // its start folder
       ++walk.inFlight;
       walk.stage = TargetWalk::Stage::kWalking;
+      inWork_.push_back(i);  // the latest begun: the order holds
       lister.target = i;
       return true;
     }
@@ -241,14 +271,11 @@ bool SizePass::Take(Lister& lister, bool wait) {
 void SizePass::ListOne(Lister& lister) {
   // The path line shows the folder being opened: where an opening hangs,
   // that is the folder to show.
-  if (lister.progress) {
-    lister.progress->SetFolder(lister.folder.path);
+  record_.SetFolder(lister.folder.path);
+  // A stop while the folder waited for its turn: it is not opened at all.
+  if (Stopping()) {
+    lister.listing.end = ListingEnd::kStopped;
   } else {
-    latest_.Set(lister.folder.path);
-  }
-  if (options_.openHook) options_.openHook(lister.folder.path);
-  // A stop while the opening was held: the folder is not opened at all.
-  if (!Stopping()) {
     const ListingControl control{&lister, KeepGoing, Admit};
     ListFolder(lister.reader, lister.folder, control, lister.listing);
   }
@@ -258,14 +285,14 @@ void SizePass::ListOne(Lister& lister) {
 bool SizePass::KeepGoing(void* lister) {
   Lister& self = *static_cast<Lister*>(lister);
   // On the host's thread every folder and item is a poll.
-  if (self.progress && self.progress->Poll() == ProgressState::kCancelled) self.pass.Stop();
+  if (self.waits && self.waits->poll(self.waits->context)) self.pass.Stop();
   return !self.pass.Stopping();
 }
 
 bool SizePass::Admit(void* lister, const FolderIdentity& opened) {
   Lister& self = *static_cast<Lister*>(lister);
   const ExclusiveLock hold(self.pass.lock_);
-  return self.pass.walks_[self.target].tree.Admit(opened);
+  return self.pass.walks_[self.target].tree.Admit(hold, opened);
 }
 
 void SizePass::Merge(Lister& lister) {
@@ -276,27 +303,56 @@ void SizePass::Merge(Lister& lister) {
     --walk.inFlight;
     // A stopped pass keeps what is merged; its unfinished targets are marked.
     if (walk.stage != TargetWalk::Stage::kWalking || Stopping()) return;
-    FolderSums sums = SumsOf(*walk.entry);
-    AddSums(sums, lister.listing.sums);
-    SetSums(*walk.entry, sums);
-    if (sums.size == kSizeUnknown) {
-      walk.tree.DropQueued();  // saturated: nothing more counts
-      Finish(lister.target);
-      return;
+    const FolderListing& listing = lister.listing;
+    switch (listing.end) {
+      case ListingEnd::kListed: {
+        FolderSums sums = SumsOf(*walk.entry);
+        AddSums(sums, listing.sums);
+        SetSums(*walk.entry, sums);
+        AddSums(walk.listed, listing.sums);
+        record_.AddListed(listing.sums);
+        if (sums.size == kSizeUnknown) {
+          Finish(hold, lister.target);  // saturated: nothing more counts
+          return;
+        }
+        walk.tree.Queue(hold, lister.listing);
+        break;
+      }
+      case ListingEnd::kNotOpened:
+        // A deeper folder is left out; without its own folder a target has
+        // no sum at all.
+        if (lister.folder.isStart) {
+          Fail(hold, lister.target);
+          return;
+        }
+        break;
+      case ListingEnd::kFailed: Fail(hold, lister.target); return;
+      case ListingEnd::kSeenBefore: break;
+      case ListingEnd::kStopped: return;  // only a stopped pass stops a listing
     }
-    walk.tree.Queue(lister.listing);
-    queued = walk.tree.HasQueued();
-    if (!queued && walk.inFlight == 0) Finish(lister.target);
+    queued = walk.tree.HasQueued(hold);
+    if (!queued && walk.inFlight == 0) Finish(hold, lister.target);
   }
   if (queued) ::WakeAllConditionVariable(&workQueued_);
 }
 
-void SizePass::Finish(size_t target) {
-  walks_[target].stage = TargetWalk::Stage::kDone;
+void SizePass::Fail(const ExclusiveLock& held, size_t target) {
+  walks_[target].entry->size = kSizeUnknown;
+  Finish(held, target);
+}
+
+void SizePass::Finish(const ExclusiveLock& held, size_t target) {
+  TargetWalk& walk = walks_[target];
+  walk.stage = TargetWalk::Stage::kDone;
+  // Folders of it still in other threads' hands are dropped when merged.
+  walk.tree.Release(held);
+  const auto inWork = std::find(inWork_.begin(), inWork_.end(), target);
+  if (inWork != inWork_.end()) inWork_.erase(inWork);
   finishedOrder_.push_back(target);  // within the room reserved: allocates nothing
-  if (targetDone_) ::SetEvent(targetDone_.get());
+  record_.TargetDone();
+  targetDone_.Set();
   if (--unfinished_ != 0) return;
-  if (finished_) ::SetEvent(finished_.get());
+  finished_.Set();
   // Workers waiting for a folder find none left.
   ::WakeAllConditionVariable(&workQueued_);
 }
@@ -306,19 +362,19 @@ void AbandonBlockedCalls(void* workers) noexcept {
 }
 
 // Stops the pass and waits, for as long as it takes and without freezing the
-// host once the dialog has shown, until every worker has ended.
-void EndWorkers(SizePass& pass, WorkerThreads& workers, RunProgress& progress) noexcept {
+// host, until every worker has ended.
+void EndWorkers(SizePass& pass, WorkerThreads& workers, const HostThreadWaits& waits) noexcept {
   pass.Stop();
   if (workers.Count() == 0) return;
-  progress.WaitForAll(workers.Handles(), static_cast<DWORD>(workers.Count()), AbandonBlockedCalls,
-                      &workers);
+  waits.waitForAll(waits.context, workers.Handles(), static_cast<DWORD>(workers.Count()),
+                   AbandonBlockedCalls, &workers);
   workers.Join();
 }
 
 // The host's thread while workers list: tells of finished targets at every
-// wake. Returns true on a cancel, false when the pass finished, a worker
+// wake. Returns true on a cancel; false when the pass finished, a worker
 // failed, or a worker ended before the pass did.
-bool WaitForWorkers(SizePass& pass, const WorkerThreads& workers, RunProgress& progress,
+bool WaitForWorkers(SizePass& pass, const WorkerThreads& workers, const HostThreadWaits& waits,
                     const FinishedTargets& finished) {
   HANDLE handles[2 + kMostWorkerThreads];
   handles[0] = pass.Finished();
@@ -327,37 +383,33 @@ bool WaitForWorkers(SizePass& pass, const WorkerThreads& workers, RunProgress& p
   for (int i = 0; i < workers.Count(); ++i) handles[count++] = workers.Handles()[i];
   for (;;) {
     pass.Report(finished);
-    const ProgressWake wake = progress.Wait(handles, count, pass.Latest());
-    if (wake.state == ProgressState::kCancelled) return true;
-    if (wake.signalled != 1) return false;
+    const int woke = waits.waitForAny(waits.context, handles, count);
+    if (woke < 0) return true;
+    if (woke != 1) return false;
   }
 }
 
 }  // namespace
 
-void ComputeFolderSizes(std::vector<SizeTarget>& targets, RunProgress& progress,
-                        const SizePassOptions& options, const FinishedTargets& finished) {
-  SizePass pass(targets, options);
+void ComputeFolderSizes(std::vector<SizeTarget>& targets, ProgressRecord& record,
+                        const HostThreadWaits& waits, const SizePassOptions& options,
+                        const FinishedTargets& finished) {
+  SizePass pass(targets, record, options);
   WorkerThreads workers;
-  // Declared after the pass: on every way out, exceptions included, the
-  // workers have ended before the pass goes.
-  struct EndOnExit {
-    SizePass& pass;
-    WorkerThreads& workers;
-    RunProgress& progress;
-    ~EndOnExit() { EndWorkers(pass, workers, progress); }
-  } endOnExit{pass, workers, progress};
+  // After the pass, before it goes: on every way out, exceptions included,
+  // the workers have ended.
+  const auto endWorkers = OnScopeExit([&] { EndWorkers(pass, workers, waits); });
 
   bool cancelled = false;
   if (!pass.FinishedNow() &&
       workers.Start(WorkerCount(options.workers), &SizePass::Run, &pass) > 0) {
-    cancelled = WaitForWorkers(pass, workers, progress, finished);
-    EndWorkers(pass, workers, progress);
+    cancelled = WaitForWorkers(pass, workers, waits, finished);
+    EndWorkers(pass, workers, waits);
     if (pass.RanOutOfMemory()) throw std::bad_alloc();
-    // Workers that all ended early took folders with them: start afresh.
+    // A worker that ended early took folders with it: start afresh.
     if (!cancelled && !pass.FinishedNow()) pass.StartUnfinishedAfresh();
   }
-  if (!cancelled && !pass.FinishedNow()) cancelled = pass.ListHere(progress, finished);
+  if (!cancelled && !pass.FinishedNow()) cancelled = pass.ListHere(waits, finished);
   pass.Report(finished);
   pass.SetOutcomes(targets);
 }

@@ -1,35 +1,54 @@
 // The size pass of a run: the sizes of all targeted folders, listed by
-// worker threads while the host's thread waits for them and keeps the
-// progress dialog answering, or by the host's thread itself when no worker
-// can run.
+// worker threads while the host's thread waits for them and keeps the host
+// answering, or by the host's thread itself when no worker can run. Touches
+// no window: the host's thread waits through the HostThreadWaits it is
+// given, and what the run has come to goes into a ProgressRecord.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "sizing/directory_reader.h"
 #include "sizing/folder_entry.h"
-#include "sizing/progress.h"
-
-// Called with a folder's literal path just before the folder is opened, on
-// the thread that lists it; it may block, as an open may. Must not throw.
-// Null: none. A seam for tests: a folder whose opening hangs.
-using FolderOpenHook = void (*)(const std::wstring& literalPath) noexcept;
+#include "sizing/listing_hooks.h"
+#include "sizing/progress_record.h"
 
 // SizePassOptions::workers for as many workers as the machine has
 // processors, at least 2 (so that one blocked call never stops the pass) and
-// at most kMostWorkerThreads (sizing/worker_threads.h).
+// at most 8: the count for folders on a local drive (sizing/worker_policy.h).
 inline constexpr int kDefaultWorkers = -1;
 
-// How a pass lists its folders. The command runs with the defaults; tests
-// and the benchmark choose.
+// How a pass lists its folders. The command chooses the workers for the
+// folder's storage; tests and the benchmark choose.
 struct SizePassOptions {
-  // kDefaultWorkers, or 1 to 8 worker threads; 0 lists every folder on the
-  // calling thread, as when no worker can be started.
+  // kDefaultWorkers, or 1 to kMostWorkerThreads (sizing/worker_threads.h)
+  // worker threads; 0 lists every folder on the calling thread, as when no
+  // worker can be started.
   int workers = kDefaultWorkers;
-  FolderOpenHook openHook = nullptr;
-  FileIdFilter idFilter = nullptr;  // see sizing/directory_reader.h
+  ListingHooks hooks;  // all null in the product
+};
+
+// The host's thread's part in a pass: how it waits for the workers and polls
+// between the steps that it takes itself. The command gives its run's
+// progress (present/run_progress.h), which keeps the host answering and
+// tells of a cancel.
+struct HostThreadWaits {
+  void* context = nullptr;
+  // A poll between two steps of the host's thread's own listing: true when
+  // the run is cancelled. May throw.
+  bool (*poll)(void* context) = nullptr;
+  // Waits until one of handles (count of them, at most
+  // MAXIMUM_WAIT_OBJECTS - 1) is signalled or the run is cancelled; returns
+  // the index of the lowest one signalled, or -1 for a cancel. May throw.
+  int (*waitForAny)(void* context, const HANDLE* handles, DWORD count) = nullptr;
+  // Waits until every one of handles is signalled, for as long as it takes,
+  // calling everyWake(wakeContext) first and then at every wake (at least
+  // every 25 ms). Throws nothing.
+  void (*waitForAll)(void* context, const HANDLE* handles, DWORD count,
+                     void (*everyWake)(void* wakeContext) noexcept,
+                     void* wakeContext) noexcept = nullptr;
 };
 
 // Where a target stands when the pass returns.
@@ -48,9 +67,9 @@ struct SizeTarget {
 
 // Told of each target whose figures became final, by its index, once, on the
 // calling thread, as soon as that thread learns of it: at its next wake
-// while workers list (within 25 ms once the dialog shows), right after the
-// folder that finished it when it lists itself. It may throw; the pass then
-// ends as it ends on any exception. Null: nobody is told.
+// while workers list, right after the folder that finished it when it lists
+// itself. It may throw; the pass then ends as it ends on any exception.
+// Null: nobody is told.
 struct FinishedTargets {
   void (*tell)(std::size_t target, void* context) = nullptr;
   void* context = nullptr;
@@ -67,28 +86,32 @@ struct FinishedTargets {
 //
 // The folders are listed by worker threads that take them from one queue,
 // the folders of earlier targets first; the calling thread (the host's)
-// lists nothing while they run: it waits in progress.Wait, which shows the
-// dialog when it is due, pumps, and shows the folder that a worker is
-// opening. Workers touch no window and nothing of the progress. When no
-// worker can be started, or the workers all end before the pass does
-// (killed, say), the calling thread lists what is left itself, polling the
-// progress once for every folder it opens or tries and once after every
-// item; targets that were in work start again from their start folders.
+// lists nothing while they run: it waits in waits.waitForAny. When no
+// worker can be started, or a worker ends before the pass does (killed,
+// say: the folders it held would never be merged), the pass stops the other
+// workers, waits for them, and the calling thread lists what is left
+// itself, polling waits.poll once for every folder it opens or tries and
+// once after every item; targets that were in work start again from their
+// start folders. Whoever lists tells record which folder it is opening and
+// adds every folder's sums as it merges them; every finished target counts
+// as done there.
 //
 // Outcomes: kFinished with the complete figures; kFinished with
-// kSizeUnknown for a target whose path is empty or whose sum saturates;
-// kFinished with the entry as it was for one whose start folder cannot be
-// opened (a deeper folder that cannot be opened or read is passed over and
-// the rest counts). A cancel seen by the progress stops the pass before the
-// next folder or item: targets begun and not finished become kCancelled,
-// targets not begun stay kNotBegun. Since a worker takes a later
-// target's folders only when no earlier target has one queued, every target
-// not begun comes after every target begun.
+// kSizeUnknown (a failed sum) for a target whose path is empty, whose start
+// folder cannot be opened, one of whose folders could not be read to its
+// end even when read a second time, or whose sum saturates. A deeper folder
+// that cannot be opened (access refused, gone) is counted as a folder item,
+// left out, and the rest counts. A cancel seen by waits stops the pass
+// before the next folder or item: targets begun and not finished become
+// kCancelled, targets not begun stay kNotBegun. Since a worker takes a
+// later target's folders only when no earlier target has one queued, every
+// target not begun comes after every target begun.
 //
 // Every worker has ended when this returns, on every way out: the pass is
 // stopped, the platform is asked to abandon the workers' blocked calls, and
-// the end is waited for with progress.WaitForAll. Throws std::bad_alloc
-// when memory runs out, on this thread or in a worker (the entries are then
-// in no defined state), and what progress.Wait or finished.tell throws.
-void ComputeFolderSizes(std::vector<SizeTarget>& targets, RunProgress& progress,
-                        const SizePassOptions& options = {}, const FinishedTargets& finished = {});
+// the end is waited for with waits.waitForAll. Throws std::bad_alloc when
+// memory runs out, on this thread or in a worker (the entries are then in
+// no defined state), and what waits or finished.tell throw.
+void ComputeFolderSizes(std::vector<SizeTarget>& targets, ProgressRecord& record,
+                        const HostThreadWaits& waits, const SizePassOptions& options = {},
+                        const FinishedTargets& finished = {});

@@ -30,7 +30,6 @@
 
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
-#include "sizing/progress.h"
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
 #include "tests/support/failing_allocations.h"
@@ -91,14 +90,14 @@ bool CountAndFail() {
 int g_ticks = 0;
 bool g_dialogShown = false;
 HANDLE g_dialogSeen = nullptr;  // event: a poll found the dialog
-DWORD WINAPI DialogAtSecondPoll() {
+DWORD DialogAtSecondPoll(void*) {
   if (!ThreadDialogs().empty()) {
     g_dialogShown = true;
     SetEvent(g_dialogSeen);
   }
   return ++g_ticks == 1 ? 1000 : 5000 + 25 * g_ticks;
 }
-void HoldUntilTheDialogShows(const std::wstring&) noexcept {
+void HoldUntilTheDialogShows(void*, const std::wstring&) noexcept {
   WaitForSingleObject(g_dialogSeen, 200);
 }
 
@@ -219,8 +218,11 @@ class AllocationSweep {
     SetAllocationHook(CountAndFail);
     g_armed = true;
     RunOutcome outcome;
-    outcome.result = RunFolderSizeCommandForHost(
-        &record, {DialogAtSecondPoll, {2, HoldUntilTheDialogShows, nullptr}});
+    CommandOptions options;
+    options.ticks.read = DialogAtSecondPoll;
+    options.sizing.workers = 2;
+    options.sizing.hooks.beforeOpen = HoldUntilTheDialogShows;
+    outcome.result = RunFolderSizeCommandForHost(&record, options);
     g_armed = false;
     SetAllocationHook(nullptr);
     outcome.dialogShown = g_dialogShown;

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "tests/support/command_run.h"
+#include "tests/support/latency_bounds.h"
 #include "tests/support/time_scale.h"
 #include "tests/support/unexpected_windows.h"
+#include "tests/support/watchdog.h"
 #include "tools/host_model/message_boxes.h"
 #include "tools/host_model/plugin_library.h"
 #include "tools/host_model/progress_dialog_finder.h"
@@ -25,17 +27,16 @@ namespace {
 
 // How soon the host must hear from the plug-in: the dialog comes 1000 ms
 // into the run (and the platform takes a while to make and show it, longer
-// under emulation), the host's 50 ms timer then fires at least every 250 ms,
-// and a cancel click ends the run within 250 ms.
-const DWORD kDialogDueMs = 1000 + ScaledMs(500);
-constexpr DWORD kLongestTimerGapMs = 250;
-constexpr DWORD kCancelToEndMs = 250;
+// under emulation), the host's 50 ms timer then fires without long gaps, and
+// a cancel click ends the run at once (tests/support/latency_bounds.h).
+const DWORD kDialogDueMs = kDialogSeenBoundMs + ScaledMs(500);
 // The host's timer clicks the dialog's cancel button at its tenth firing with
 // the dialog shown: half a second of watching the gaps, however slowly the
 // build runs.
 constexpr size_t kClickAtFiring = 10;
 
-// What the host's timer saw, from the start of the run to the click.
+// What the host's timer saw, from the start of the run to the click; the
+// timer's ID.
 struct CancelObservation {
   HWND host = nullptr;
   DWORD start = 0;
@@ -45,29 +46,37 @@ struct CancelObservation {
   bool hostEnabledWhileShown = true;
   std::vector<DWORD> firingsWhileShown;  // ticks of the host's timer with the dialog up
   DWORD click = 0;                       // tick of the click; 0: no click
+  // After the click, until the run returned: the dialog in its cancelling
+  // look and the host disabled at every firing.
+  bool dialogGoneAfterClick = false;
+  bool hostEnabledAfterClick = false;
 };
-CancelObservation g_cancel;
 
 // A timer of the host window: the plug-in's dialog pumps the thread's
 // messages, so the host's timer runs while the walk goes on. At its
 // kClickAtFiring-th firing with the dialog shown it clicks the dialog's
 // cancel button.
 void CALLBACK PressCancel(HWND host, UINT, UINT_PTR timer, DWORD) {
+  CancelObservation& seen = *reinterpret_cast<CancelObservation*>(timer);
   const DWORD now = GetTickCount();
   const HWND dialog = FindProgressDialog(host);
-  if (dialog) {
-    if (!g_cancel.dialog) g_cancel.dialogSeen = now - g_cancel.start;
-    g_cancel.dialog = dialog;
-    g_cancel.firingsWhileShown.push_back(now);
+  if (seen.click != 0) {
+    if (!dialog) seen.dialogGoneAfterClick = true;
+    if (IsWindowEnabled(host)) seen.hostEnabledAfterClick = true;
+    return;
   }
-  if (g_cancel.firingsWhileShown.size() < kClickAtFiring || !dialog) return;
-  KillTimer(host, timer);
+  if (dialog) {
+    if (!seen.dialog) seen.dialogSeen = now - seen.start;
+    seen.dialog = dialog;
+    seen.firingsWhileShown.push_back(now);
+  }
+  if (seen.firingsWhileShown.size() < kClickAtFiring || !dialog) return;
   wchar_t caption[64] = {};
-  GetWindowTextW(g_cancel.dialog, caption, 64);
-  g_cancel.caption = caption;
-  g_cancel.hostEnabledWhileShown = IsWindowEnabled(host) != FALSE;
-  g_cancel.click = GetTickCount();
-  SendMessageW(GetDlgItem(g_cancel.dialog, IDCANCEL), BM_CLICK, 0, 0);
+  GetWindowTextW(seen.dialog, caption, 64);
+  seen.caption = caption;
+  seen.hostEnabledWhileShown = IsWindowEnabled(host) != FALSE;
+  seen.click = GetTickCount();
+  SendMessageW(GetDlgItem(seen.dialog, IDCANCEL), BM_CLICK, 0, 0);
 }
 
 // The trees made by tools/trees/make_tree.sh under VARDEL_CANCEL_TREES: a with
@@ -88,32 +97,39 @@ TEST_P(CommandCancel, ACancelledRunShowsWhatWasWalkedAndTheNextRunStartsAfresh) 
   ASSERT_TRUE(run.Focus());
   HostCallRecord record = run.RecordFor(tree);
 
-  g_cancel = CancelObservation{};
-  g_cancel.host = run.windows.Host();
+  CancelObservation seen;
+  seen.host = run.windows.Host();
   const ExpectedDialogs progressDialog;
   MessageBoxRecorder recorder;
-  g_cancel.start = GetTickCount();
-  ASSERT_NE(SetTimer(run.windows.Host(), 1, 50, PressCancel), 0u);
-  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  seen.start = GetTickCount();
+  const UINT_PTR timerId = reinterpret_cast<UINT_PTR>(&seen);
+  ASSERT_NE(SetTimer(run.windows.Host(), timerId, 50, PressCancel), 0u);
+  {
+    const Watchdog watchdog("a run cancelled from its dialog", 30000);
+    EXPECT_EQ(plugin.DoProcess(&record), 1);
+  }
   const DWORD end = GetTickCount();
-  KillTimer(run.windows.Host(), 1);
+  KillTimer(run.windows.Host(), timerId);
 
-  ASSERT_NE(g_cancel.dialog, nullptr) << "no progress dialog appeared";
-  EXPECT_LE(g_cancel.dialogSeen, kDialogDueMs) << "the dialog came late";
-  EXPECT_EQ(g_cancel.caption, L"フォルダサイズ計算中");
-  EXPECT_FALSE(g_cancel.hostEnabledWhileShown);
+  ASSERT_NE(seen.dialog, nullptr) << "no progress dialog appeared";
+  EXPECT_LE(seen.dialogSeen, kDialogDueMs) << "the dialog came late";
+  EXPECT_EQ(seen.caption, L"フォルダサイズ計算中");
+  EXPECT_FALSE(seen.hostEnabledWhileShown);
   EXPECT_TRUE(recorder.Boxes().empty());
   // The host stays responsive while the dialog is up: its 50 ms timer keeps
   // firing, with no long gaps, from the dialog's first pump to the click.
-  const std::vector<DWORD>& firings = g_cancel.firingsWhileShown;
+  const std::vector<DWORD>& firings = seen.firingsWhileShown;
   for (size_t i = 1; i < firings.size(); ++i) {
-    EXPECT_LE(firings[i] - firings[i - 1], kLongestTimerGapMs)
+    EXPECT_LE(firings[i] - firings[i - 1], kMessageGapBoundMs)
         << "the host's timer waited at firing " << i;
   }
-  ASSERT_NE(g_cancel.click, 0u) << "the cancel button was never clicked";
-  EXPECT_LE(end - g_cancel.click, kCancelToEndMs) << "the run went on after the click";
+  ASSERT_NE(seen.click, 0u) << "the cancel button was never clicked";
+  EXPECT_LE(end - seen.click, kCancelToEndBoundMs) << "the run went on after the click";
+  // Until the run returned, the host took no input and the dialog stayed.
+  EXPECT_FALSE(seen.hostEnabledAfterClick);
+  EXPECT_FALSE(seen.dialogGoneAfterClick);
   // Afterwards the dialog is gone and the host can be used again.
-  EXPECT_FALSE(IsWindow(g_cancel.dialog));
+  EXPECT_FALSE(IsWindow(seen.dialog));
   EXPECT_TRUE(IsWindowEnabled(run.windows.Host()));
   EXPECT_EQ(CurrentDirectoryPath(), treeWide);
 

@@ -3,8 +3,11 @@
 // the host's timer watches. The host must keep answering, the other workers
 // must keep walking, and a cancel must end the run at once when the platform
 // can abandon the held call; when it cannot, the host's window must go on
-// answering (repainted, its timers run) but stay disabled until the call
-// returns, and the run must end as soon as it does.
+// answering (repainted, its timers run) but stay disabled, with the dialog
+// up in its cancelling look, until the call returns, and the run must end as
+// soon as it does. Whichever window of the host the call record names, the
+// host's top-level window takes no input from the dialog's first showing
+// until the command returns, and a quit posted meanwhile is kept.
 //
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
@@ -20,6 +23,7 @@
 #include "plugin/invocation_flow.h"
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
+#include "tests/support/latency_bounds.h"
 #include "tests/support/pipe_hold.h"
 #include "tests/support/unexpected_windows.h"
 #include "tests/support/watchdog.h"
@@ -28,9 +32,8 @@
 namespace {
 
 constexpr size_t kActAtFiring = 10;         // the timer acts at this firing with the dialog
-constexpr DWORD kLongestTimerGapMs = 250;   // the host's 50 ms timer, firing late at most this
 constexpr DWORD kHeldAfterCancelMs = 1000;  // a call that cannot be abandoned, after the click
-constexpr DWORD kEndAfterMs = 100;          // the run ends this soon after the click or the call
+constexpr int kQuitCode = 7;                // of a quit posted during the run
 
 // How the opening of b\held is held.
 enum class Hold {
@@ -40,8 +43,9 @@ enum class Hold {
 
 // What the hold, the releaser and the host's timer share.
 struct Observation {
-  HWND host = nullptr;
-  bool cancel = false;  // the timer cancels instead of releasing
+  HWND host = nullptr;    // the host's top-level window
+  bool cancel = false;    // the timer cancels instead of releasing
+  bool postQuit = false;  // the timer posts a quit when it acts
   Hold hold = Hold::kUntilReleased;
   HANDLE release = nullptr;  // event: the held opening may return
   PipeHold pipe;
@@ -57,16 +61,20 @@ struct Observation {
   bool hostEnabledWhileShown = true;
   std::atomic<DWORD> acted{0};  // tick of the release or the click
   std::vector<DWORD> firingsAfterClick;
-  bool hostEnabledWhileHeld = false;  // at a firing after the click, before the call returned
+  bool hostEnabledWhileHeld = false;      // at a firing after the click, before the call returned
+  bool dialogGoneWhileHeld = false;       // the same, for the dialog
+  bool dialogCancellingWhileHeld = true;  // its button disabled at every such firing
 };
-Observation* g_seen = nullptr;
+
+// The host's timer carries the observation as its ID.
+Observation& SeenBy(UINT_PTR timer) { return *reinterpret_cast<Observation*>(timer); }
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-void HoldBHeld(const std::wstring& path) noexcept {
-  Observation& seen = *g_seen;
+void HoldBHeld(void* context, const std::wstring& path) noexcept {
+  Observation& seen = *static_cast<Observation*>(context);
   AcquireSRWLockExclusive(&seen.lock);
   seen.opened.push_back(path);
   const size_t count = seen.opened.size();
@@ -84,8 +92,8 @@ void HoldBHeld(const std::wstring& path) noexcept {
 
 // Ends the hold kHeldAfterCancelMs after the click; a pipe read that nobody
 // abandoned, seconds after it, so that a run that waits for it still ends.
-DWORD WINAPI ReleaseAfterTheClick(void*) {
-  Observation& seen = *g_seen;
+DWORD WINAPI ReleaseAfterTheClick(void* context) {
+  Observation& seen = *static_cast<Observation*>(context);
   while (seen.acted.load() == 0 && WaitForSingleObject(seen.release, 5) == WAIT_TIMEOUT) {
   }
   Sleep(seen.hold == Hold::kPipeRead ? 3000 : kHeldAfterCancelMs);
@@ -97,13 +105,22 @@ DWORD WINAPI ReleaseAfterTheClick(void*) {
 // The host's 50 ms timer: records its firings while the dialog shows, and at
 // its kActAtFiring-th with the dialog (half a second of watching, however
 // slowly the build runs) releases the hold or clicks the dialog's cancel;
-// after a click it goes on recording, and whether the host is enabled.
-void CALLBACK Watch(HWND host, UINT, UINT_PTR, DWORD) {
-  Observation& seen = *g_seen;
+// after a click it goes on recording, and whether the host is enabled and
+// the dialog up in its cancelling look.
+void CALLBACK Watch(HWND, UINT, UINT_PTR timer, DWORD) {
+  Observation& seen = SeenBy(timer);
+  const HWND host = seen.host;
   const DWORD now = GetTickCount();
   if (seen.acted.load() != 0) {
     seen.firingsAfterClick.push_back(now);
-    if (seen.heldReturned.load() == 0 && IsWindowEnabled(host)) seen.hostEnabledWhileHeld = true;
+    if (seen.heldReturned.load() == 0) {
+      if (IsWindowEnabled(host)) seen.hostEnabledWhileHeld = true;
+      const HWND dialog = FindProgressDialog(host);
+      if (!dialog) seen.dialogGoneWhileHeld = true;
+      if (seen.cancel && (!dialog || IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)))) {
+        seen.dialogCancellingWhileHeld = false;
+      }
+    }
     return;
   }
   const HWND dialog = FindProgressDialog(host);
@@ -117,6 +134,7 @@ void CALLBACK Watch(HWND host, UINT, UINT_PTR, DWORD) {
   seen.openedAtTimer = seen.opened.size();
   ReleaseSRWLockExclusive(&seen.lock);
   seen.acted = GetTickCount();
+  if (seen.postQuit) PostQuitMessage(kQuitCode);
   if (seen.cancel) {
     SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
   } else {
@@ -154,29 +172,34 @@ class CommandHeldFolder : public testing::Test {
     seen_.host = run_.windows.Host();
     seen_.release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(seen_.release, nullptr);
-    g_seen = &seen_;
   }
 
   void TearDown() override {
-    g_seen = nullptr;
     if (seen_.release) CloseHandle(seen_.release);
   }
 
   // Runs the command with two workers and the timer watching; returns its
-  // result and the tick at which it returned.
-  int Run(DWORD& end) {
+  // result and the tick at which it returned. hostWindow: the window that
+  // the call record names as the host's; null: the top-level one.
+  int Run(DWORD& end, HWND hostWindow = nullptr) {
     HostCallRecord record = run_.Record();
+    if (hostWindow) record.hwndHost = hostWindow;
     const ExpectedDialogs progressDialog;
-    const HANDLE releaser = CreateThread(nullptr, 0, ReleaseAfterTheClick, nullptr, 0, nullptr);
+    const HANDLE releaser = CreateThread(nullptr, 0, ReleaseAfterTheClick, &seen_, 0, nullptr);
     EXPECT_NE(releaser, nullptr);
-    EXPECT_NE(SetTimer(run_.windows.Host(), 1, 50, Watch), 0u);
+    const UINT_PTR timerId = reinterpret_cast<UINT_PTR>(&seen_);
+    EXPECT_NE(SetTimer(run_.windows.Host(), timerId, 50, Watch), 0u);
+    CommandOptions options;
+    options.sizing.workers = 2;
+    options.sizing.hooks.context = &seen_;
+    options.sizing.hooks.beforeOpen = HoldBHeld;
     int result = -1;
     {
       const Watchdog watchdog("the run with a held folder", 20000);
-      result = RunFolderSizeCommandForHost(&record, {nullptr, {2, HoldBHeld, nullptr}});
+      result = RunFolderSizeCommandForHost(&record, options);
     }
     end = GetTickCount();
-    KillTimer(run_.windows.Host(), 1);
+    KillTimer(run_.windows.Host(), timerId);
     SetEvent(seen_.release);
     WaitForSingleObject(releaser, INFINITE);
     CloseHandle(releaser);
@@ -189,7 +212,7 @@ class CommandHeldFolder : public testing::Test {
     EXPECT_FALSE(seen_.hostEnabledWhileShown);
     const std::vector<DWORD>& firings = seen_.firingsWhileShown;
     for (size_t i = 1; i < firings.size(); ++i) {
-      EXPECT_LE(firings[i] - firings[i - 1], kLongestTimerGapMs) << "the timer waited at " << i;
+      EXPECT_LE(firings[i] - firings[i - 1], kMessageGapBoundMs) << "the timer waited at " << i;
     }
     EXPECT_TRUE(IsWindowEnabled(run_.windows.Host()));
     EXPECT_EQ(FindProgressDialog(run_.windows.Host()), nullptr);
@@ -212,6 +235,8 @@ class CommandHeldFolder : public testing::Test {
                                                       {L"b", L"<中止>", L"中止"},
                                                       {L"c", L"<16>", L"1files/0dirs"}}));
   }
+
+  void CancelWhileACallCannotBeAbandoned(HWND hostWindow);
 
   CommandRun run_{kGeneration5};
   Observation seen_;
@@ -238,36 +263,65 @@ TEST_F(CommandHeldFolder, ACancelAbandonsAHeldCallThatCanBeAbandoned) {
   ExpectTheHostAnswered();
   ExpectTheOthersWalked();
   EXPECT_TRUE(seen_.abandoned) << "the held read was not abandoned";
-  EXPECT_LE(end - seen_.acted.load(), kEndAfterMs) << "the run went on after the click";
+  EXPECT_LE(end - seen_.acted.load(), kCancelToEndBoundMs) << "the run went on after the click";
   ExpectBCancelled();
 }
 
 // The platform cannot abandon the held call: the run waits for it, the
-// host's window answering (its timer fires) but disabled, and ends as soon
-// as the call returns.
-TEST_F(CommandHeldFolder, ACancelWaitsForAHeldCallWithTheHostAnsweringButDisabled) {
+// host's window answering (its timer fires) but disabled, the dialog up in
+// its cancelling look, and ends as soon as the call returns. hostWindow: the
+// window that the record names as the host's (null: the top-level one);
+// whichever it is, the top-level window is the one kept from input.
+void CommandHeldFolder::CancelWhileACallCannotBeAbandoned(HWND hostWindow) {
   seen_.cancel = true;
   DWORD end = 0;
-  EXPECT_EQ(Run(end), 1);
+  EXPECT_EQ(Run(end, hostWindow), 1);
   ASSERT_NE(seen_.acted.load(), 0u) << "the cancel was never clicked";
   ExpectTheHostAnswered();
   ExpectTheOthersWalked();
   ASSERT_NE(seen_.heldReturned.load(), 0u);
   EXPECT_GE(end - seen_.acted.load(), kHeldAfterCancelMs) << "the run ended with a call held";
-  EXPECT_LE(end - seen_.heldReturned.load(), kEndAfterMs)
+  EXPECT_LE(end - seen_.heldReturned.load(), kCancelToEndBoundMs)
       << "the run went on after the held call returned";
-  // From the click until the held call returned: the timer kept firing, and
-  // the host never took input.
+  // From the click until the held call returned: the timer kept firing,
+  // the host never took input, and the dialog said why.
   std::vector<DWORD> firings = {seen_.acted.load()};
   for (DWORD firing : seen_.firingsAfterClick) {
     if (static_cast<LONG>(firing - seen_.heldReturned.load()) < 0) firings.push_back(firing);
   }
   EXPECT_GE(firings.size(), 10u) << "the host's timer stopped while the call was held";
   for (size_t i = 1; i < firings.size(); ++i) {
-    EXPECT_LE(firings[i] - firings[i - 1], kLongestTimerGapMs) << "the timer waited at " << i;
+    EXPECT_LE(firings[i] - firings[i - 1], kMessageGapBoundMs) << "the timer waited at " << i;
   }
   EXPECT_FALSE(seen_.hostEnabledWhileHeld) << "the host took input while a worker was held";
+  EXPECT_FALSE(seen_.dialogGoneWhileHeld) << "the dialog went while a worker was held";
+  EXPECT_TRUE(seen_.dialogCancellingWhileHeld) << "the dialog did not show the cancel";
   ExpectBCancelled();
+}
+
+TEST_F(CommandHeldFolder, ACancelWaitsForAHeldCallWithTheHostAnsweringButDisabled) {
+  CancelWhileACallCannotBeAbandoned(nullptr);
+}
+
+TEST_F(CommandHeldFolder, ARecordNamingAWindowInsideTheHostKeepsTheTopLevelWindowDisabled) {
+  CancelWhileACallCannotBeAbandoned(run_.windows.List());
+}
+
+// A quit posted while the run pumps (a session that ends, a close from
+// outside) is taken by the run's pump and posted again before the command
+// returns, with its exit code: the host's own loop still sees it.
+TEST_F(CommandHeldFolder, AQuitPostedDuringTheRunIsKeptForTheHost) {
+  seen_.postQuit = true;
+  DWORD end = 0;
+  EXPECT_EQ(Run(end), 1);
+  ASSERT_NE(seen_.acted.load(), 0u) << "the quit was never posted";
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+      << "the quit was swallowed";
+  EXPECT_EQ(message.wParam, static_cast<WPARAM>(kQuitCode));
+  EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
+                                                    {L"b", L"<102>", L"62files/61dirs"},
+                                                    {L"c", L"<16>", L"1files/0dirs"}}));
 }
 
 }  // namespace

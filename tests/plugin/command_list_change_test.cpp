@@ -1,9 +1,12 @@
 // The host changes its list while the command's progress dialog pumps its
 // messages (the host refreshing its view from a timer): rows go, rows come,
-// or the whole list is emptied. It does so after the folders that finished
-// first were written into their rows, while big is still being summed. The
-// run must complete, write each folder's cells once, only into rows that
-// exist and show that folder at that moment, and sort the rows as they are.
+// or the whole list is emptied and filled again. It does so after the
+// folders that finished first were written into their rows, while big is
+// still being summed. The run must complete, write cells only into rows that
+// exist and show that folder at that moment, leave every row of a folder
+// showing that folder's figures at the end (a row that the host made anew
+// after its folder was written is written again, once), and sort the rows as
+// they are.
 //
 // This program links the command's code directly: the tick seam shows the
 // dialog at the run's second poll, and every later poll pumps; the open hook
@@ -22,18 +25,21 @@
 
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
-#include "sizing/progress.h"
 #include "tests/support/command_run.h"
+#include "tests/support/pipe_hold.h"
 #include "tests/support/thread_dialogs.h"
 #include "tests/support/unexpected_windows.h"
+#include "tests/support/watchdog.h"
 #include "tools/host_model/message_boxes.h"
 
 namespace {
 
 // The clock reads 1000 at the first poll and 5000 at the second, which shows
 // the dialog; from then on it gains 25 ms a poll, so that every poll pumps.
-DWORD g_ticks = 0;
-DWORD WINAPI DialogAtSecondPoll() { return ++g_ticks == 1 ? 1000 : 5000 + 25 * g_ticks; }
+DWORD DialogAtSecondPoll(void* ticks) {
+  DWORD& count = *static_cast<DWORD*>(ticks);
+  return ++count == 1 ? 1000 : 5000 + 25 * count;
+}
 
 // One cell the command wrote: the label of its row at that moment.
 struct CellWrite {
@@ -51,32 +57,31 @@ void PrintTo(const CellWrite& write, std::ostream* out) {
   *out << ToAnsi(write.label) << "[" << write.column << "] = " << ToAnsi(write.text);
 }
 
-// Watches the host's list: the cells the command writes, with the label of
-// the row each went to.
+// Watches the host's list (a subclass whose data is the watch): the cells
+// the command writes, with the label of the row each went to.
 struct ListWatch {
-  WNDPROC original = nullptr;
   std::vector<CellWrite> writes;
   int writesToMissingRows = 0;
 };
-ListWatch* g_watch = nullptr;
 
-LRESULT CALLBACK WatchList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WatchList(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR data) {
+  ListWatch& watch = *reinterpret_cast<ListWatch*>(data);
   if (message == LVM_SETITEMW) {
     const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-    const LRESULT rows = CallWindowProcW(g_watch->original, list, LVM_GETITEMCOUNT, 0, 0);
+    const LRESULT rows = DefSubclassProc(list, LVM_GETITEMCOUNT, 0, 0);
     if (item->iItem < 0 || item->iItem >= rows) {
-      ++g_watch->writesToMissingRows;
+      ++watch.writesToMissingRows;
     } else {
       wchar_t label[260] = {};
       LVITEMW read{};
       read.pszText = label;
       read.cchTextMax = 260;
-      CallWindowProcW(g_watch->original, list, LVM_GETITEMTEXTW, item->iItem,
-                      reinterpret_cast<LPARAM>(&read));
-      g_watch->writes.push_back({label, item->iSubItem, item->pszText});
+      DefSubclassProc(list, LVM_GETITEMTEXTW, item->iItem, reinterpret_cast<LPARAM>(&read));
+      watch.writes.push_back({label, item->iSubItem, item->pszText});
     }
   }
-  return CallWindowProcW(g_watch->original, list, message, wParam, lParam);
+  return DefSubclassProc(list, message, wParam, lParam);
 }
 
 // A change of the list, made once by the host's timer while the dialog shows.
@@ -109,24 +114,26 @@ void InsertRow(HWND list, int index, const wchar_t* label, LPARAM param,
   }
 }
 
-// big's opening waits for this event: the list changes first.
-HANDLE g_releaseBig = nullptr;
-void HoldBig(const std::wstring& path) noexcept {
-  if (path.size() >= 4 && path.compare(path.size() - 4, 4, L"\\big") == 0) {
-    WaitForSingleObject(g_releaseBig, INFINITE);
-  }
-}
-
-// What the host's timer saw when it changed the list.
+// What the host's timer does and saw when it changed the list; the timer's
+// ID. big's opening is held in a read of an empty pipe, which the timer
+// ends once the list has changed, or which the cancel abandons.
 struct TimerObservation {
   CommandRun* run = nullptr;
   const ListChange* change = nullptr;
+  bool cancel = false;  // click the dialog's cancel after the change
+  const ListWatch* watch = nullptr;
+  const PipeHold* hold = nullptr;
   bool changed = false;
   bool dialogShown = false;
   bool hostDisabled = false;
   size_t writesBefore = 0;
 };
-TimerObservation g_timer;
+
+void HoldBig(void* timer, const std::wstring& path) noexcept {
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, L"\\big") == 0) {
+    static_cast<TimerObservation*>(timer)->hold->Hold();
+  }
+}
 
 // The progress dialog: a dialog window that the host's window owns.
 HWND ProgressDialogOf(HWND host) {
@@ -138,15 +145,33 @@ HWND ProgressDialogOf(HWND host) {
 
 // Once a, b, c and d are written (their two cells each), while big is held.
 void CALLBACK ChangeList(HWND host, UINT, UINT_PTR timer, DWORD) {
+  TimerObservation& seen = *reinterpret_cast<TimerObservation*>(timer);
   const HWND dialog = ProgressDialogOf(host);
-  if (g_timer.changed || !dialog || g_watch->writes.size() < 8) return;
+  if (seen.changed || !dialog || seen.watch->writes.size() < 8) return;
   KillTimer(host, timer);
-  g_timer.changed = true;
-  g_timer.dialogShown = IsWindowVisible(dialog) != FALSE;
-  g_timer.hostDisabled = !IsWindowEnabled(host);
-  g_timer.writesBefore = g_watch->writes.size();
-  (*g_timer.change)(*g_timer.run);
-  SetEvent(g_releaseBig);
+  seen.changed = true;
+  seen.dialogShown = IsWindowVisible(dialog) != FALSE;
+  seen.hostDisabled = !IsWindowEnabled(host);
+  seen.writesBefore = seen.watch->writes.size();
+  (*seen.change)(*seen.run);
+  // A cancel stops the pass before the held read is abandoned: big is
+  // cancelled, whatever the timing.
+  if (seen.cancel) {
+    SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+  } else {
+    seen.hold->Release();
+  }
+}
+
+// The host reads the folder again: every row anew, in another order and
+// with other lParams.
+void Refresh(HWND list) {
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  int index = 0;
+  for (const wchar_t* label : {L"f.txt", L"d", L"c", L"big", L"b", L"a"}) {
+    InsertRow(list, index, label, 100 + index, label == std::wstring(L"f.txt") ? L"10" : L"-");
+    ++index;
+  }
 }
 
 // The folder: a 100, b 200, c 300 and d 400 bytes in one file each; big with
@@ -172,6 +197,7 @@ const std::map<std::wstring, std::pair<std::wstring, std::wstring>> kFolderCells
     {L"c", {L"<300>", L"1files/0dirs"}},
     {L"d", {L"<400>", L"1files/0dirs"}},
     {L"big", {L"<1>", L"1files/100dirs"}}};
+const ListRowCells kBigCancelled = {L"big", L"<中止>", L"中止"};
 
 // A row after the run: a written folder's cells, "-" for a row whose label
 // names no folder or that came after its folder was written; f.txt keeps its
@@ -183,13 +209,13 @@ ListRowCells RowAfter(const std::wstring& label, bool written = true) {
   return {label, cells->second.first, cells->second.second};
 }
 
-// The writes for the folders whose rows are there when the cells are written.
-std::vector<CellWrite> WritesFor(const std::vector<std::wstring>& folders) {
+// The writes of the cells given, row by row (a folder twice: written, and
+// written again at the end).
+std::vector<CellWrite> WritesFor(const std::vector<ListRowCells>& rows) {
   std::vector<CellWrite> writes;
-  for (const std::wstring& folder : folders) {
-    const auto& cells = kFolderCells.at(folder);
-    writes.push_back({folder, 1, cells.first});
-    writes.push_back({folder, 2, cells.second});
+  for (const ListRowCells& row : rows) {
+    writes.push_back({row[0], 1, row[1]});
+    writes.push_back({row[0], 2, row[2]});
   }
   std::sort(writes.begin(), writes.end());
   return writes;
@@ -198,14 +224,13 @@ std::vector<CellWrite> WritesFor(const std::vector<std::wstring>& folders) {
 struct ListChangeCase {
   const char* name;
   ListChange change;
+  bool cancel;                          // the timer cancels the run after the change
   std::vector<ListRowCells> rowsAfter;  // in the order of the sort by size
-  std::vector<std::wstring> written;    // the folders whose cells are written
+  std::vector<ListRowCells> written;    // the cells written, row by row
 };
 
 TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre) {
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
-  g_releaseBig = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ASSERT_NE(g_releaseBig, nullptr);
   // Sorted by size ascending, files and folders alike: rows that name no
   // item first.
   CommandRun run(kGeneration5, {DwordValue("SortType", 2), DwordValue("SortOrder", 0),
@@ -217,8 +242,9 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
   // clang-format off
   const ListChangeCase cases[] = {
       // b and d go; a row that names no item comes, carrying b's old lParam,
-      // and d comes back under a new one, after d was written: its cells stay
-      // as the host made them. big is written when it finishes.
+      // and d comes back under a new one, after d was written: the end of
+      // the run finds it without d's figures and writes them again. big is
+      // written when it finishes.
       {"two rows deleted, two inserted",
        [list](CommandRun&) {
          DeleteRow(list, L"b");
@@ -226,26 +252,30 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
          InsertRow(list, 0, L"new", 2);
          InsertRow(list, 4, L"d", 7);
        },
+       false,
        {RowAfter(L"new"), RowAfter(L"big"), RowAfter(L"f.txt"), RowAfter(L"a"), RowAfter(L"c"),
-        RowAfter(L"d", false)},
-       {L"a", L"b", L"big", L"c", L"d"}},
+        RowAfter(L"d")},
+       {RowAfter(L"a"), RowAfter(L"b"), RowAfter(L"big"), RowAfter(L"c"), RowAfter(L"d"),
+        RowAfter(L"d")}},
       // big finds no row when it finishes, nor at the end.
       {"the list emptied", [list](CommandRun&) { SendMessageW(list, LVM_DELETEALLITEMS, 0, 0); },
-       {}, {L"a", L"b", L"c", L"d"}},
-      // The host reads the folder again: every row anew, in another order
-      // and with other lParams. Only big, finished later, is written there.
-      {"the list emptied and filled again",
-       [list](CommandRun&) {
-         SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-         int index = 0;
-         for (const wchar_t* label : {L"f.txt", L"d", L"c", L"big", L"b", L"a"}) {
-           InsertRow(list, index, label, 100 + index, label == std::wstring(L"f.txt") ? L"10" : L"-");
-           ++index;
-         }
-       },
-       {RowAfter(L"big"), RowAfter(L"f.txt"), RowAfter(L"a", false), RowAfter(L"b", false),
-        RowAfter(L"c", false), RowAfter(L"d", false)},
-       {L"a", L"b", L"big", L"c", L"d"}},
+       false, {}, {RowAfter(L"a"), RowAfter(L"b"), RowAfter(L"c"), RowAfter(L"d")}},
+      // The host reads the folder again: the rows written before come back
+      // with the host's texts, and are written again at the end; big,
+      // finished later, is written into its new row once.
+      {"the list emptied and filled again", [list](CommandRun&) { Refresh(list); }, false,
+       {RowAfter(L"big"), RowAfter(L"f.txt"), RowAfter(L"a"), RowAfter(L"b"), RowAfter(L"c"),
+        RowAfter(L"d")},
+       {RowAfter(L"a"), RowAfter(L"a"), RowAfter(L"b"), RowAfter(L"b"), RowAfter(L"big"),
+        RowAfter(L"c"), RowAfter(L"c"), RowAfter(L"d"), RowAfter(L"d")}},
+      // The same, and the user cancels: big shows the cancel texts, the
+      // others their figures, and the sort puts the cancelled sum last.
+      {"the list emptied and filled again, then a cancel", [list](CommandRun&) { Refresh(list); },
+       true,
+       {RowAfter(L"f.txt"), RowAfter(L"a"), RowAfter(L"b"), RowAfter(L"c"), RowAfter(L"d"),
+        kBigCancelled},
+       {RowAfter(L"a"), RowAfter(L"a"), RowAfter(L"b"), RowAfter(L"b"), kBigCancelled,
+        RowAfter(L"c"), RowAfter(L"c"), RowAfter(L"d"), RowAfter(L"d")}},
   };
   // clang-format on
 
@@ -262,30 +292,36 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
     HostCallRecord record = run.Record();
 
     ListWatch watch;
-    g_watch = &watch;
-    watch.original = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchList)));
-    g_timer = TimerObservation{&run, &c.change};
-    ASSERT_NE(SetTimer(run.windows.Host(), 1, USER_TIMER_MINIMUM, ChangeList), 0u);
+    ASSERT_TRUE(SetWindowSubclass(list, WatchList, 1, reinterpret_cast<DWORD_PTR>(&watch)));
+    const PipeHold hold;
+    TimerObservation seen{&run, &c.change, c.cancel, &watch, &hold};
+    const UINT_PTR timerId = reinterpret_cast<UINT_PTR>(&seen);
+    ASSERT_NE(SetTimer(run.windows.Host(), timerId, USER_TIMER_MINIMUM, ChangeList), 0u);
     Sleep(3 * USER_TIMER_MINIMUM);  // due from the first pump on
-    g_ticks = 0;
-    ResetEvent(g_releaseBig);
     MessageBoxRecorder recorder;
     const ExpectedDialogs progressDialog;  // shown at the second poll
 
-    const int result =
-        RunFolderSizeCommandForHost(&record, {DialogAtSecondPoll, {2, HoldBig, nullptr}});
+    DWORD ticks = 0;
+    CommandOptions options;
+    options.ticks = TickSource{DialogAtSecondPoll, &ticks};
+    options.sizing.workers = 2;
+    options.sizing.hooks.context = &seen;
+    options.sizing.hooks.beforeOpen = HoldBig;
+    int result = -1;
+    {
+      const Watchdog watchdog("a run while the host changes its list", 20000);
+      result = RunFolderSizeCommandForHost(&record, options);
+    }
 
-    KillTimer(run.windows.Host(), 1);
-    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
-    g_watch = nullptr;
+    KillTimer(run.windows.Host(), timerId);
+    RemoveWindowSubclass(list, WatchList, 1);
 
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(recorder.Boxes().empty());
-    ASSERT_TRUE(g_timer.changed) << "the dialog never pumped the host's timer";
-    EXPECT_TRUE(g_timer.dialogShown);
-    EXPECT_TRUE(g_timer.hostDisabled);
-    EXPECT_EQ(g_timer.writesBefore, 8u) << "big was written before the list changed";
+    ASSERT_TRUE(seen.changed) << "the dialog never pumped the host's timer";
+    EXPECT_TRUE(seen.dialogShown);
+    EXPECT_TRUE(seen.hostDisabled);
+    EXPECT_EQ(seen.writesBefore, 8u) << "big was written before the list changed";
 
     EXPECT_EQ(watch.writesToMissingRows, 0);
     std::vector<CellWrite> writes = watch.writes;
@@ -299,7 +335,6 @@ TEST(CommandListChange, TheHostChangingItsListMidRunGetsCellsOnlyWhereTheRowsAre
     std::cout << "[ change   ] " << c.name << ": result " << result << ", " << watch.writes.size()
               << " cells written, " << run.Rows().size() << " rows after the sort" << std::endl;
   }
-  CloseHandle(g_releaseBig);
   std::cout << "[ change   ] list changes tried: " << std::size(cases) << std::endl;
   RecordProperty("list_changes", static_cast<int>(std::size(cases)));
 }

@@ -19,6 +19,7 @@
 
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
+#include "resources/resource.h"
 #include "tests/support/command_run.h"
 #include "tests/support/list_message_log.h"
 #include "tests/support/pipe_hold.h"
@@ -47,30 +48,32 @@ struct Scene {
   // For a run that also holds c's opening and takes c's row away meanwhile.
   HANDLE releaseC = nullptr;  // event: c's opening may return; null: c is not held
   std::atomic<bool> cHeld{false};
-  const ListMessageLog* log = nullptr;
   int step = 0;
 };
-Scene* g_scene = nullptr;
+
+// The host's timers carry the scene as their ID.
+Scene& SceneOf(UINT_PTR timer) { return *reinterpret_cast<Scene*>(timer); }
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-void HoldBHeld(const std::wstring& path) noexcept {
-  if (g_scene->releaseC && EndsWith(path, L"\\c")) {
-    g_scene->cHeld = true;
-    WaitForSingleObject(g_scene->releaseC, INFINITE);
+void HoldBHeld(void* context, const std::wstring& path) noexcept {
+  Scene& scene = *static_cast<Scene*>(context);
+  if (scene.releaseC && EndsWith(path, L"\\c")) {
+    scene.cHeld = true;
+    WaitForSingleObject(scene.releaseC, INFINITE);
   }
   if (!EndsWith(path, L"\\b\\held")) return;
-  g_scene->held = true;
-  g_scene->pipe.Hold();
+  scene.held = true;
+  scene.pipe.Hold();
 }
 
 // The host's 50 ms timer: with the dialog shown and b held, it reads the
 // list until a and c show their figures (at most a few seconds), then
 // releases b or clicks the dialog's cancel.
 void CALLBACK ReadTheList(HWND host, UINT, UINT_PTR timer, DWORD) {
-  Scene& scene = *g_scene;
+  Scene& scene = SceneOf(timer);
   const HWND dialog = FindProgressDialog(host);
   if (scene.acted || !dialog || !scene.held) return;
   const DWORD now = GetTickCount();
@@ -88,27 +91,34 @@ void CALLBACK ReadTheList(HWND host, UINT, UINT_PTR timer, DWORD) {
   }
 }
 
+// The dialog's line of the run's totals.
+std::wstring TotalsLine(HWND dialog) {
+  wchar_t text[256] = L"";
+  GetDlgItemTextW(dialog, IDC_PROGRESS_TOTALS, text, 256);
+  return text;
+}
+
 // The host's timer while b and c are held: once a is written, it takes c's
-// row away and lets c finish; once the command has looked for c's row, it
-// puts the row back and lets b finish.
+// row away and lets c finish; once the dialog counts c as done (the command
+// has looked for its row by the next firing), it puts the row back and lets
+// b finish.
 void CALLBACK MoveCsRow(HWND host, UINT, UINT_PTR timer, DWORD) {
-  Scene& scene = *g_scene;
-  if (!FindProgressDialog(host) || !scene.held || !scene.cHeld) return;
+  Scene& scene = SceneOf(timer);
+  const HWND dialog = FindProgressDialog(host);
+  if (!dialog || !scene.held || !scene.cHeld) return;
   const HWND list = scene.run->windows.List();
   if (scene.step == 0 && scene.run->Rows()[0] == kA) {
     scene.step = 1;
     SendMessageW(list, LVM_DELETEITEM, 2, 0);
     SetEvent(scene.releaseC);
-  } else if (scene.step == 1) {
-    for (const ListMessage& search : scene.log->Only(LVM_FINDITEMW)) {
-      if (search.text != L"c") continue;
-      scene.step = 2;
-      scene.run->AddRows({{L"c", L"", L""}});
-      KillTimer(host, timer);
-      scene.acted = true;
-      scene.pipe.Release();
-      break;
-    }
+  } else if (scene.step == 1 && TotalsLine(dialog).find(L"（2/3 完了）") != std::wstring::npos) {
+    scene.step = 2;
+  } else if (scene.step == 2) {
+    scene.step = 3;
+    scene.run->AddRows({{L"c", L"", L""}});
+    KillTimer(host, timer);
+    scene.acted = true;
+    scene.pipe.Release();
   }
 }
 
@@ -118,9 +128,7 @@ class CommandRowsAsTheyFinish : public testing::Test {
     ModuleHandle = GetModuleHandleW(nullptr);  // the dialog template is in this program
     ASSERT_TRUE(Make(run_));
     scene_.run = &run_;
-    g_scene = &scene_;
   }
-  void TearDown() override { g_scene = nullptr; }
 
   // The tree and the rows as the host shows them before a run; sorted by
   // size, largest first.
@@ -141,14 +149,17 @@ class CommandRowsAsTheyFinish : public testing::Test {
     HostCallRecord record = run_.Record();
     const ExpectedDialogs progressDialog;
     ListMessageLog log(run_.windows.List());
-    scene_.log = &log;
-    ASSERT_NE(SetTimer(run_.windows.Host(), 1, 50, timer), 0u);
+    const UINT_PTR timerId = reinterpret_cast<UINT_PTR>(&scene_);
+    ASSERT_NE(SetTimer(run_.windows.Host(), timerId, 50, timer), 0u);
+    CommandOptions options;
+    options.sizing.workers = 2;
+    options.sizing.hooks.context = &scene_;
+    options.sizing.hooks.beforeOpen = HoldBHeld;
     {
       const Watchdog watchdog("the run with b held", 20000);
-      EXPECT_EQ(RunFolderSizeCommandForHost(&record, {nullptr, {2, HoldBHeld, nullptr}}), 1);
+      EXPECT_EQ(RunFolderSizeCommandForHost(&record, options), 1);
     }
-    KillTimer(run_.windows.Host(), 1);
-    scene_.log = nullptr;
+    KillTimer(run_.windows.Host(), timerId);
     ASSERT_TRUE(scene_.acted) << "b was never held with the dialog shown";
     for (const ListMessage& write : log.Only(LVM_SETITEMW)) ++writesPerRow_[write.item];
   }
@@ -199,7 +210,7 @@ TEST_F(CommandRowsAsTheyFinish, AFolderWhoseRowWasAwayIsWrittenAtTheEnd) {
   Run(MoveCsRow);
   SetEvent(scene_.releaseC);
   CloseHandle(scene_.releaseC);
-  EXPECT_EQ(scene_.step, 2) << "c's row was not looked for while it was away";
+  EXPECT_EQ(scene_.step, 3) << "c's row was not looked for while it was away";
   ExpectEachRowWrittenOnce();
   EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{kA, kC, kB}));
 }

@@ -34,97 +34,70 @@ std::wstring WithoutFinalBackslash(const std::wstring& path) {
   return path.substr(0, path.size() - 1);
 }
 
-// The list messages of each case below: per targeted folder, the search by
-// its display name, then the size cell, then the count cell when there is a
-// count column. The folders are written as their sums finish, in no fixed
-// order: ByTarget compares them folder by folder. The rows are file.txt 0,
-// gamma 1, alpha 2, Beta 3. Nothing else is sent: no sort, the host sorts by
-// name.
+// The list messages of each case below: per targeted folder, the size cell,
+// then the count cell when there is a count column, into the row that shows
+// the folder's display name. The folders are written as their sums finish,
+// in no fixed order: ByRow compares them row by row. The rows are file.txt
+// 0, gamma 1, alpha 2, Beta 3. Nothing else is sent: no search (the rows are
+// found by the labels, read once), no sort (the host sorts by name).
 // clang-format off
 const std::vector<ListMessage> kPlainBytesSequence = {
-    {LVM_FINDITEMW, -1, -1, L"alpha"},
-    {LVM_SETITEMW, 2, 1, L"<1,536>"},
-    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
-    {LVM_FINDITEMW, -1, -1, L"Beta"},
-    {LVM_SETITEMW, 3, 1, L"<0>"},
-    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
-    {LVM_FINDITEMW, -1, -1, L"gamma"},
     {LVM_SETITEMW, 1, 1, L"<1,234,567>"},
     {LVM_SETITEMW, 1, 2, L"1files/0dirs"},
+    {LVM_SETITEMW, 2, 1, L"<1,536>"},
+    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
+    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
 };
 const std::vector<ListMessage> kBase1024TwoDecimalsSequence = {
-    {LVM_FINDITEMW, -1, -1, L"alpha"},
-    {LVM_SETITEMW, 2, 1, L"<1.50KB>"},
-    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
-    {LVM_FINDITEMW, -1, -1, L"Beta"},
-    {LVM_SETITEMW, 3, 1, L"<0>"},
-    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
-    {LVM_FINDITEMW, -1, -1, L"gamma"},
     {LVM_SETITEMW, 1, 1, L"<1.18MB>"},
     {LVM_SETITEMW, 1, 2, L"1files/0dirs"},
-};
-const std::vector<ListMessage> kKbOnlySequence = {
-    {LVM_FINDITEMW, -1, -1, L"alpha"},
     {LVM_SETITEMW, 2, 1, L"<1.50KB>"},
     {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
-    {LVM_FINDITEMW, -1, -1, L"Beta"},
     {LVM_SETITEMW, 3, 1, L"<0>"},
     {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
-    {LVM_FINDITEMW, -1, -1, L"gamma"},
+};
+const std::vector<ListMessage> kKbOnlySequence = {
     {LVM_SETITEMW, 1, 1, L"<1205.63KB>"},
     {LVM_SETITEMW, 1, 2, L"1files/0dirs"},
+    {LVM_SETITEMW, 2, 1, L"<1.50KB>"},
+    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
+    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
 };
 // The size goes into column 2, the counts into column 1; the size cell still
 // comes first.
 const std::vector<ListMessage> kCountColumnFirstSequence = {
-    {LVM_FINDITEMW, -1, -1, L"alpha"},
-    {LVM_SETITEMW, 2, 2, L"<2KB>"},
-    {LVM_SETITEMW, 2, 1, L"2files/1dirs"},
-    {LVM_FINDITEMW, -1, -1, L"Beta"},
-    {LVM_SETITEMW, 3, 2, L"<0>"},
-    {LVM_SETITEMW, 3, 1, L"0files/0dirs"},
-    {LVM_FINDITEMW, -1, -1, L"gamma"},
     {LVM_SETITEMW, 1, 2, L"<1MB>"},
     {LVM_SETITEMW, 1, 1, L"1files/0dirs"},
+    {LVM_SETITEMW, 2, 2, L"<2KB>"},
+    {LVM_SETITEMW, 2, 1, L"2files/1dirs"},
+    {LVM_SETITEMW, 3, 2, L"<0>"},
+    {LVM_SETITEMW, 3, 1, L"0files/0dirs"},
 };
-// The list is searched by the display names: upper case, folder mark.
+// The rows are found by the display names: upper case, folder mark.
 const std::vector<ListMessage> kUpperCaseFolderMarkSequence = {
-    {LVM_FINDITEMW, -1, -1, L"ALPHA\\"},
-    {LVM_SETITEMW, 2, 1, L"<2KB>"},
-    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
-    {LVM_FINDITEMW, -1, -1, L"BETA\\"},
-    {LVM_SETITEMW, 3, 1, L"<0>"},
-    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
-    {LVM_FINDITEMW, -1, -1, L"GAMMA\\"},
     {LVM_SETITEMW, 1, 1, L"<1MB>"},
     {LVM_SETITEMW, 1, 2, L"1files/0dirs"},
+    {LVM_SETITEMW, 2, 1, L"<2KB>"},
+    {LVM_SETITEMW, 2, 2, L"2files/1dirs"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
+    {LVM_SETITEMW, 3, 2, L"0files/0dirs"},
 };
 // No count column: the size cell alone.
 const std::vector<ListMessage> kNoCountColumnSequence = {
-    {LVM_FINDITEMW, -1, -1, L"ALPHA"},
-    {LVM_SETITEMW, 2, 1, L"<1,536>"},
-    {LVM_FINDITEMW, -1, -1, L"BETA"},
-    {LVM_SETITEMW, 3, 1, L"<0>"},
-    {LVM_FINDITEMW, -1, -1, L"GAMMA"},
     {LVM_SETITEMW, 1, 1, L"<1,234,567>"},
+    {LVM_SETITEMW, 2, 1, L"<1,536>"},
+    {LVM_SETITEMW, 3, 1, L"<0>"},
 };
 // clang-format on
 
-// The messages cut into one run per folder (a search and the writes that
-// follow it), the runs ordered by the name sought.
-std::vector<ListMessage> ByTarget(const std::vector<ListMessage>& messages) {
-  std::vector<std::vector<ListMessage>> runs;
-  for (const ListMessage& message : messages) {
-    if (runs.empty() || message.message == LVM_FINDITEMW) runs.emplace_back();
-    runs.back().push_back(message);
-  }
-  std::stable_sort(runs.begin(), runs.end(), [](const auto& one, const auto& other) {
-    return one.front().text < other.front().text;
-  });
-  std::vector<ListMessage> ordered;
-  for (const std::vector<ListMessage>& run : runs)
-    ordered.insert(ordered.end(), run.begin(), run.end());
-  return ordered;
+// The messages ordered by the row they went to, each row's in the order sent.
+std::vector<ListMessage> ByRow(std::vector<ListMessage> messages) {
+  std::stable_sort(
+      messages.begin(), messages.end(),
+      [](const ListMessage& one, const ListMessage& other) { return one.item < other.item; });
+  return messages;
 }
 
 struct FormatCase {
@@ -198,7 +171,7 @@ TEST(CommandRun, WritesTargetedFoldersInTheHostsFormatAfterTheSizePass) {
                                          {c.labels[1], c.cells[0].first, c.cells[0].second},
                                          {c.labels[2], c.cells[1].first, c.cells[1].second},
                                          {c.labels[3], c.cells[2].first, c.cells[2].second}}));
-    EXPECT_TRUE(SequenceMatches(ByTarget(log.Messages()), ByTarget(c.messages)));
+    EXPECT_TRUE(SequenceMatches(ByRow(log.Messages()), c.messages));
     // The walks leave the current directory where the host's list is.
     for (const std::wstring& directory : log.CurrentDirectories()) {
       EXPECT_EQ(directory, WithoutFinalBackslash(run.folder.Path()))

@@ -17,20 +17,21 @@
 #include <vector>
 
 #include "common/module_handle.h"
+#include "common/scope_exit.h"
+#include "present/run_progress.h"
 #include "sizing/literal_path.h"
-#include "sizing/progress.h"
 #include "sizing/size_pass.h"
+#include "tests/support/latency_bounds.h"
 #include "tests/support/pipe_hold.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_tree.h"
+#include "tests/support/test_waits.h"
 #include "tests/support/unexpected_windows.h"
 #include "tests/support/watchdog.h"
 
 namespace {
 
 constexpr std::uint64_t kFolder = kFolderItem;
-// How soon a pass ends after the click, or after the held call returns.
-constexpr DWORD kEndAfterMs = 100;
 // How long a hold that the platform cannot abandon lasts after the click.
 constexpr DWORD kUnabandonedHoldMs = 300;
 
@@ -103,14 +104,13 @@ struct Scene {
   std::atomic<int> openedAtThrow{-1};
   DWORD ticks = 0;
 };
-Scene* g_scene = nullptr;
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-void HoldOpenings(const std::wstring& path) noexcept {
-  Scene& scene = *g_scene;
+void HoldOpenings(void* context, const std::wstring& path) noexcept {
+  Scene& scene = *static_cast<Scene*>(context);
   ++scene.opened;
   if (EndsWith(path, L"\\many")) scene.manyThread = GetCurrentThreadId();
   if (!EndsWith(path, L"\\held")) return;
@@ -122,8 +122,8 @@ void HoldOpenings(const std::wstring& path) noexcept {
   }
 }
 
-std::uint64_t HoldFirstItemOfMany(std::uint64_t fileId) {
-  Scene& scene = *g_scene;
+std::uint64_t HoldFirstItemOfMany(void* context, std::uint64_t fileId) noexcept {
+  Scene& scene = *static_cast<Scene*>(context);
   if (scene.manyThread.load() != GetCurrentThreadId()) return fileId;
   if (scene.manyItemsAfterHold.load() >= 0) {
     ++scene.manyItemsAfterHold;
@@ -139,17 +139,17 @@ void Tell(size_t target, void* scene) { static_cast<Scene*>(scene)->told[target]
 
 // The clock stands at 1000 for the first poll, then past the dialog's
 // delay, 25 ms a poll, so every poll with the dialog pumps. Once the holds
-// are in place and the targets before them told of, it waits two more polls
-// (the path line then shows what the workers opened last), then clicks the
-// dialog's cancel or, in the exception case, throws.
-DWORD WINAPI ScenesTick() {
-  Scene& scene = *g_scene;
+// are in place and the targets before them told of, it waits twelve more
+// polls (300 ms: the path line then shows what the workers opened last),
+// then clicks the dialog's cancel or, in the exception case, throws.
+DWORD ScenesTick(void* context) {
+  Scene& scene = *static_cast<Scene*>(context);
   scene.ticks += 25;
   if (scene.ticks == 25) return 1000;
   bool ready = scene.progress->Dialog() && scene.click == 0 && scene.openedAtThrow.load() < 0 &&
                static_cast<size_t>(scene.holdsEntered.load()) >= scene.holdsWanted;
   for (size_t target : scene.finishFirst) ready = ready && scene.told[target];
-  if (ready && ++scene.readyReads == 3) {
+  if (ready && ++scene.readyReads == 12) {
     if (scene.throwWhenHeld) {
       scene.openedAtThrow = scene.opened.load();
       throw std::runtime_error("the host's thread failed");
@@ -164,8 +164,8 @@ DWORD WINAPI ScenesTick() {
 // Ends the holds a while after the click (or the exception): the event
 // kUnabandonedHoldMs after it, and a pipe read that nobody abandoned by
 // writing into the pipe, seconds later.
-DWORD WINAPI Release(void*) {
-  Scene& scene = *g_scene;
+DWORD WINAPI Release(void* context) {
+  Scene& scene = *static_cast<Scene*>(context);
   while (scene.click == 0 && scene.openedAtThrow.load() < 0 &&
          WaitForSingleObject(scene.release, 5) == WAIT_TIMEOUT) {
   }
@@ -183,41 +183,38 @@ class SizePassCancelTest : public testing::Test {
     ModuleHandle = GetModuleHandleW(nullptr);
   }
 
-  void TearDown() override { g_scene = nullptr; }
-
   // Runs the pass over the paths with the scene's holds; returns the tick
   // at which it returned.
   DWORD Run(Scene& scene, const std::vector<std::wstring>& paths, int workers,
             std::vector<SizeTarget>& targets, std::vector<FolderEntry>& entries) {
-    g_scene = &scene;
     entries.assign(paths.size(), FolderEntry{});
     targets.clear();
     for (size_t i = 0; i < paths.size(); ++i) targets.push_back({paths[i], &entries[i]});
     scene.told.assign(paths.size(), false);
     const ExpectedDialogs progressDialog;
-    RunProgress progress(nullptr, ScenesTick);
+    ProgressRecord record;
+    RunProgress progress(nullptr, record, SizeFormat{}, TickSource{ScenesTick, &scene});
     scene.progress = &progress;
-    const HANDLE releaser = CreateThread(nullptr, 0, Release, nullptr, 0, nullptr);
+    const HANDLE releaser = CreateThread(nullptr, 0, Release, &scene, 0, nullptr);
     EXPECT_NE(releaser, nullptr);
-    SizePassOptions options{workers, HoldOpenings, nullptr};
-    if (scene.hold == Hold::kFirstItem) options.idFilter = HoldFirstItemOfMany;
+    SizePassOptions options;
+    options.workers = workers;
+    options.hooks.context = &scene;
+    options.hooks.beforeOpen = HoldOpenings;
+    if (scene.hold == Hold::kFirstItem) options.hooks.fileId = HoldFirstItemOfMany;
     // The releaser and the holds end before the scene does, however the
     // pass ends.
-    struct EndOfScene {
-      Scene& scene;
-      HANDLE releaser;
-      ~EndOfScene() {
-        SetEvent(scene.release);
-        if (releaser) {
-          WaitForSingleObject(releaser, INFINITE);
-          CloseHandle(releaser);
-        }
-        scene.progress = nullptr;
+    const auto endOfScene = OnScopeExit([&scene, releaser] {
+      SetEvent(scene.release);
+      if (releaser) {
+        WaitForSingleObject(releaser, INFINITE);
+        CloseHandle(releaser);
       }
-    } endOfScene{scene, releaser};
+      scene.progress = nullptr;
+    });
     const Watchdog watchdog("the size pass", 10000);
     progress.Poll();  // the clock starts, as the command starts it
-    ComputeFolderSizes(targets, progress, options, {Tell, &scene});
+    ComputeFolderSizes(targets, record, progress.Waits(), options, {Tell, &scene});
     return GetTickCount();
   }
 
@@ -306,14 +303,14 @@ TEST_F(SizePassCancelTest, ACancelWhileAListingIsHeld) {
     switch (c.hold) {
       case Hold::kAbandonable:
         EXPECT_TRUE(scene.abandoned) << "the held read was not abandoned";
-        EXPECT_LE(end - scene.click, kEndAfterMs) << "the pass went on after the click";
+        EXPECT_LE(end - scene.click, kCancelToEndBoundMs) << "the pass went on after the click";
         break;
       case Hold::kUnabandonable:
       case Hold::kFirstItem:
         ASSERT_NE(scene.released.load(), 0u);
         EXPECT_GE(static_cast<LONG>(end - scene.released.load()), 0)
             << "the pass ended with a call still held";
-        EXPECT_LE(end - scene.released.load(), kEndAfterMs)
+        EXPECT_LE(end - scene.released.load(), kCancelToEndBoundMs)
             << "the pass went on after the held call returned";
         if (c.hold == Hold::kFirstItem) {
           EXPECT_EQ(scene.manyItemsAfterHold.load(), 0) << "items were read after the cancel";
@@ -352,12 +349,11 @@ TEST_F(SizePassCancelTest, AnExceptionOnTheHostsThreadStopsTheWorkers) {
 // Workers that end before the pass does, without a word (killed): the
 // calling thread finds them gone and lists what is left itself, the
 // targets that were in work afresh. The figures are complete.
-std::atomic<bool> g_killed{false};
-void KillTheListerOfSub(const std::wstring& path) noexcept {
-  if (EndsWith(path, L"\\t2\\sub") && !g_killed.exchange(true)) ExitThread(0);
+void KillTheListerOfSub(void* killed, const std::wstring& path) noexcept {
+  if (EndsWith(path, L"\\t2\\sub") && !static_cast<std::atomic<bool>*>(killed)->exchange(true)) {
+    ExitThread(0);
+  }
 }
-
-DWORD WINAPI FrozenTick() { return 1; }
 
 TEST_F(SizePassCancelTest, WorkersThatEndEarlyLeaveTheRestToTheCallingThread) {
   ASSERT_TRUE(trees_.Make(L"t1", {{L"one.bin", 1}, {L"a", kFolder}, {L"a\\f", 2}}));
@@ -371,18 +367,23 @@ TEST_F(SizePassCancelTest, WorkersThatEndEarlyLeaveTheRestToTheCallingThread) {
   ASSERT_TRUE(trees_.Make(L"t3", {{L"x.bin", 64}}));
   for (const int workers : {1, 2}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
-    g_killed = false;
+    std::atomic<bool> killed{false};
     std::vector<FolderEntry> entries(3);
     std::vector<SizeTarget> targets;
     for (const wchar_t* name : {L"t1", L"t2", L"t3"}) {
       targets.push_back({Path(name), &entries[targets.size()]});
     }
-    RunProgress progress(nullptr, FrozenTick);
+    ProgressRecord record;
+    TestWaits waits(&record);
+    SizePassOptions options;
+    options.workers = workers;
+    options.hooks.context = &killed;
+    options.hooks.beforeOpen = KillTheListerOfSub;
     {
       const Watchdog watchdog("the size pass with a worker killed", 10000);
-      ComputeFolderSizes(targets, progress, {workers, KillTheListerOfSub, nullptr});
+      ComputeFolderSizes(targets, record, waits.Waits(), options);
     }
-    EXPECT_TRUE(g_killed) << "no worker was killed";
+    EXPECT_TRUE(killed) << "no worker was killed";
     const std::uint64_t sizes[] = {3, 60, 64};
     const std::uint32_t files[] = {2, 4, 1};
     const std::uint32_t folders[] = {1, 3, 0};
@@ -392,6 +393,13 @@ TEST_F(SizePassCancelTest, WorkersThatEndEarlyLeaveTheRestToTheCallingThread) {
       EXPECT_EQ(entries[i].fileCount, files[i]) << "target " << i;
       EXPECT_EQ(entries[i].folderCount, folders[i]) << "target " << i;
     }
+    // The run's totals forget what the killed worker's targets had listed.
+    const RunTotals totals = record.Totals();
+    EXPECT_EQ(totals.size, 3u + 60 + 64);
+    EXPECT_EQ(totals.files, 2u + 4 + 1);
+    EXPECT_EQ(totals.folders, 1u + 3);
+    EXPECT_EQ(totals.targetsDone, 3u);
+    EXPECT_EQ(totals.targets, 3u);
   }
 }
 

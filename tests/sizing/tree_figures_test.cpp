@@ -14,11 +14,10 @@
 
 #include "common/module_handle.h"
 #include "sizing/literal_path.h"
-#include "sizing/progress.h"
 #include "sizing/size_pass.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_tree.h"
-#include "tests/support/unexpected_windows.h"
+#include "tests/support/test_waits.h"
 
 namespace {
 
@@ -85,16 +84,17 @@ const std::vector<Tree>& Trees() {
       // The folder outside is walked once, through whichever link comes first.
       {"two links to one folder outside", {{L"one.bin", 1}},
        {{L"out1", "../outside"}, {L"out2", "../outside"}}, {10, 2, 2}, 3},
-      // The link is opened before m, deep's real parent, is listed: deep is
-      // listed through the link, and when m is listed, deep is found there,
-      // listed already. It still counts as m's folder item: the folders are
-      // a, l, m, deep and deep\sub.
+      // deep is found as m's folder item and listed from there; the link,
+      // opened later, leads to a folder listed already. It still counts as a
+      // folder item: the folders are a, l, m, deep and deep\sub. (Had the
+      // link been opened first, deep would have been listed through it, and
+      // found listed already in m: the same figures.)
       {"a link near the top to a folder deeper in the tree",
        {{L"one.bin", 1}, {L"a", kFolder}, {L"a\\two.bin", 2}, {L"a\\m", kFolder},
         {L"a\\m\\deep", kFolder}, {L"a\\m\\deep\\four.bin", 4}, {L"a\\m\\deep\\sub", kFolder},
         {L"a\\m\\deep\\sub\\eight.bin", 8}},
        {{L"l", "a/m/deep"}},
-       {15, 4, 5}, 5},
+       {15, 4, 5}, 6},
       {"a link to a folder outside", {{L"two.bin", 2}}, {{L"out", "../outside"}}, {11, 2, 1}, 2},
       // "name." is reachable only by its literal path: a plain path opens "name".
       {"names with trailing dots and spaces",
@@ -104,13 +104,6 @@ const std::vector<Tree>& Trees() {
   };
   // clang-format on
   return trees;
-}
-
-// The polls of a run whose dialog never shows: the clock stands still.
-std::atomic<int> g_polls{0};
-DWORD WINAPI CountingTick() {
-  ++g_polls;
-  return 1;
 }
 
 class TreeFiguresTest : public testing::TestWithParam<int> {
@@ -136,16 +129,17 @@ class TreeFiguresTest : public testing::TestWithParam<int> {
   }
 
   // One pass over the folders, each into a fresh entry; the calling thread's
-  // polls are counted in g_polls.
+  // polls are counted in polls_.
   std::vector<FolderEntry> Pass(const std::vector<std::wstring>& paths,
                                 SizePassOptions options = {}) {
     std::vector<FolderEntry> entries(paths.size());
     std::vector<SizeTarget> targets;
     for (size_t i = 0; i < paths.size(); ++i) targets.push_back({paths[i], &entries[i]});
     options.workers = GetParam();
-    g_polls = 0;
-    RunProgress progress(nullptr, CountingTick);
-    ComputeFolderSizes(targets, progress, options);
+    ProgressRecord record;
+    TestWaits waits;
+    ComputeFolderSizes(targets, record, waits.Waits(), options);
+    polls_ = waits.Polls();
     for (const SizeTarget& target : targets) {
       EXPECT_EQ(target.outcome, TargetOutcome::kFinished);
     }
@@ -155,6 +149,7 @@ class TreeFiguresTest : public testing::TestWithParam<int> {
   TempFolder folder_;
   TestTrees trees_{folder_};
   std::vector<std::wstring> paths_;
+  int polls_ = 0;  // of the last pass
 };
 
 void ExpectFigures(const FolderEntry& entry, const Figures& figures) {
@@ -177,8 +172,7 @@ TEST_P(TreeFiguresTest, EveryTargetGetsItsTreesFigures) {
     ExpectFigures(alone[0], trees[i].figures);
     if (GetParam() == 0) {
       const Figures& figures = trees[i].figures;
-      EXPECT_EQ(g_polls.load(),
-                static_cast<int>(figures.files + figures.folders) + trees[i].opened);
+      EXPECT_EQ(polls_, static_cast<int>(figures.files + figures.folders) + trees[i].opened);
     }
   }
 }
@@ -210,17 +204,21 @@ TEST_P(TreeFiguresTest, LongPathsAndDottedStartsAreWalked) {
   ExpectFigures(entries[4], {3, 2, 1});
 }
 
-// Records every folder that the pass opens.
-SRWLOCK g_openedLock = SRWLOCK_INIT;
-std::vector<std::wstring> g_opened;
-void RecordOpening(const std::wstring& path) noexcept {
-  AcquireSRWLockExclusive(&g_openedLock);
-  g_opened.push_back(path);
-  ReleaseSRWLockExclusive(&g_openedLock);
-}
+// Every folder whose opening began, in order, from any thread.
+struct Openings {
+  SRWLOCK lock = SRWLOCK_INIT;
+  std::vector<std::wstring> paths;
 
-// What a target that cannot be walked gets: an empty path, kSizeUnknown; a
-// missing folder or a file, nothing (the entry stays as it was); a sum that
+  static void Record(void* openings, const std::wstring& path) noexcept {
+    Openings& self = *static_cast<Openings*>(openings);
+    AcquireSRWLockExclusive(&self.lock);
+    self.paths.push_back(path);
+    ReleaseSRWLockExclusive(&self.lock);
+  }
+};
+
+// What a target that cannot be walked gets: an empty path, a missing folder
+// or a file, kSizeUnknown, a failed sum, its counts as they were; a sum that
 // saturates, kSizeUnknown, and its queued folders are never opened. The
 // targets around them are summed as usual.
 TEST_P(TreeFiguresTest, TargetsThatCannotBeSummed) {
@@ -240,17 +238,22 @@ TEST_P(TreeFiguresTest, TargetsThatCannotBeSummed) {
   entries[4].size = kSizeUnknown - 30;  // room for one file of 20 bytes, not two
   std::vector<SizeTarget> targets;
   for (size_t i = 0; i < paths.size(); ++i) targets.push_back({paths[i], &entries[i]});
-  g_opened.clear();
-  RunProgress progress(nullptr, CountingTick);
-  ComputeFolderSizes(targets, progress, {GetParam(), RecordOpening, nullptr});
+  Openings openings;
+  ProgressRecord record;
+  TestWaits waits;
+  SizePassOptions options;
+  options.workers = GetParam();
+  options.hooks.context = &openings;
+  options.hooks.beforeOpen = Openings::Record;
+  ComputeFolderSizes(targets, record, waits.Waits(), options);
   for (const SizeTarget& target : targets) EXPECT_EQ(target.outcome, TargetOutcome::kFinished);
   ExpectFigures(entries[0], {49, 4, 4});
-  EXPECT_EQ(entries[1].size, kSizeUnknown);
-  ExpectFigures(entries[2], {7, 2, 3});
-  ExpectFigures(entries[3], {7, 2, 3});
+  ExpectFigures(entries[1], {kSizeUnknown, 2, 3});
+  ExpectFigures(entries[2], {kSizeUnknown, 2, 3});
+  ExpectFigures(entries[3], {kSizeUnknown, 2, 3});
   EXPECT_EQ(entries[4].size, kSizeUnknown);  // its counts are never shown
   ExpectFigures(entries[5], {49, 4, 4});
-  EXPECT_EQ(std::count(g_opened.begin(), g_opened.end(), Literal(L"full\\z")), 0);
+  EXPECT_EQ(std::count(openings.paths.begin(), openings.paths.end(), Literal(L"full\\z")), 0);
 }
 
 // On a file system without file IDs (FAT, exFAT, some servers) no folder has
@@ -265,12 +268,92 @@ TEST_P(TreeFiguresTest, WithoutFileIdsEveryFolderIsListed) {
                                      {L"b\\f", 8},
                                      {L"c", kFolder},
                                      {L"c\\f", 16}}));
-  const FileIdFilter filters[] = {+[](std::uint64_t) { return std::uint64_t{0}; },
-                                  +[](std::uint64_t) { return ~std::uint64_t{0}; }};
-  for (FileIdFilter filter : filters) {
-    SCOPED_TRACE(filter(1) == 0 ? "IDs of 0" : "IDs of all ones");
-    const std::vector<FolderEntry> entries = Pass({Literal(L"start")}, {0, nullptr, filter});
+  for (std::uint64_t id : {std::uint64_t{0}, ~std::uint64_t{0}}) {
+    SCOPED_TRACE(id == 0 ? "IDs of 0" : "IDs of all ones");
+    SizePassOptions options;
+    options.hooks.context = &id;
+    options.hooks.fileId = [](void* context, std::uint64_t) noexcept {
+      return *static_cast<const std::uint64_t*>(context);
+    };
+    const std::vector<FolderEntry> entries = Pass({Literal(L"start")}, options);
     ExpectFigures(entries[0], {31, 5, 4});
+  }
+}
+
+// Fails reads of one folder, as a share that drops or a failing disk does:
+// the read-th read of every opening of it, until it has failed so often.
+struct FailingReads {
+  std::wstring folder;  // literal path
+  int read = 0;
+  std::atomic<int> failuresLeft{0};
+
+  static DWORD BeforeRead(void* self, const std::wstring& path, int read) noexcept {
+    FailingReads& reads = *static_cast<FailingReads*>(self);
+    if (path != reads.folder || read != reads.read || reads.failuresLeft.load() == 0) {
+      return ERROR_SUCCESS;
+    }
+    --reads.failuresLeft;  // one thread at a time lists a folder
+    return ERROR_NOT_READY;
+  }
+};
+
+// A read that fails part way through a folder is not the folder's end: the
+// folder is read again from its start, and the figures are exact; when the
+// second reading fails too, the target's sum is a failed one (kSizeUnknown,
+// finished: "失敗"), never the part that was read. The other targets keep
+// their figures. "many" holds 1,500 files: its listing takes several reads.
+TEST_P(TreeFiguresTest, AFolderWhoseReadFailsIsReadAgainOnce) {
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 1500; ++i) names.push_back(L"many\\f" + std::to_wstring(i));
+  std::vector<TreeItem> big = {{L"one.bin", 1}, {L"many", kFolder}};
+  std::uint64_t manyBytes = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    big.push_back({names[i].c_str(), i % 7});
+    manyBytes += i % 7;
+  }
+  ASSERT_TRUE(trees_.Make(L"big", big));
+  ASSERT_TRUE(trees_.Make(L"small", {{L"two.bin", 2}, {L"s", kFolder}, {L"s\\four.bin", 4}}));
+  ASSERT_TRUE(trees_.Make(L"other", {{L"eight.bin", 8}}));
+  const Figures bigFigures{1 + manyBytes, 1501, 1};
+  const Figures smallFigures{6, 2, 1};
+  const Figures failed{kSizeUnknown, 0, 0};  // the counts are never shown
+  const struct {
+    const char* name;
+    const wchar_t* folder;
+    int read;
+    int failures;
+    Figures big, small;
+  } cases[] = {
+      {"many's second read fails once", L"big\\many", 1, 1, bigFigures, smallFigures},
+      {"many's second read fails twice", L"big\\many", 1, 2, failed, smallFigures},
+      {"many's third read fails once", L"big\\many", 2, 1, bigFigures, smallFigures},
+      {"a start folder's first read fails once", L"small", 0, 1, bigFigures, smallFigures},
+      {"a start folder's first read fails twice", L"small", 0, 2, bigFigures, failed},
+      {"a sub-folder's first read fails twice", L"small\\s", 0, 2, bigFigures, failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingReads reads;
+    reads.folder = Literal(c.folder);
+    reads.read = c.read;
+    reads.failuresLeft = c.failures;
+    SizePassOptions options;
+    options.hooks.context = &reads;
+    options.hooks.beforeRead = FailingReads::BeforeRead;
+    const std::vector<FolderEntry> entries =
+        Pass({Literal(L"big"), Literal(L"small"), Literal(L"other")}, options);
+    EXPECT_EQ(reads.failuresLeft.load(), 0) << "the read was not made, or not made again";
+    if (c.big.size == kSizeUnknown) {
+      EXPECT_EQ(entries[0].size, kSizeUnknown);
+    } else {
+      ExpectFigures(entries[0], c.big);
+    }
+    if (c.small.size == kSizeUnknown) {
+      EXPECT_EQ(entries[1].size, kSizeUnknown);
+    } else {
+      ExpectFigures(entries[1], c.small);
+    }
+    ExpectFigures(entries[2], {8, 1, 0});
   }
 }
 
@@ -304,9 +387,11 @@ TEST_P(TreeFiguresTest, TheSameFiguresEveryTime) {
   std::vector<std::wstring> names;
   ASSERT_TRUE(trees_.Make(L"deep", DeepTree(names)));
   std::wstring longPath = L"deep\\d0\\d0\\d0";
+  std::uint32_t longParts = 0;
   while (folder_.FullPath(longPath).size() < 300) {
     longPath += L"\\long-path-part";
     ASSERT_TRUE(folder_.MakeFolder(longPath));
+    ++longParts;
   }
   ASSERT_TRUE(folder_.MakeFile(longPath + L"\\three.bin", 3));
   // 84 folders of 3 files, the file sizes their indexes, and the long path.
@@ -320,7 +405,7 @@ TEST_P(TreeFiguresTest, TheSameFiguresEveryTime) {
     const std::vector<FolderEntry> entries = Pass(paths);
     ASSERT_EQ(entries[0].size, deepSize) << "run " << run;
     ASSERT_EQ(entries[0].fileCount, 84u * 3 + 1) << "run " << run;
-    ASSERT_GT(entries[0].folderCount, 84u) << "run " << run;
+    ASSERT_EQ(entries[0].folderCount, 84u + longParts) << "run " << run;
     for (size_t i = 0; i < trees.size(); ++i) {
       const Figures& figures = trees[i].figures;
       const FolderEntry& entry = entries[i + 1];

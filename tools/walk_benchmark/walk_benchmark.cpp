@@ -9,9 +9,25 @@
 // the memory each walk takes; for the pass with the dialog, the longest gap between two of the host
 // thread's pumps; and for a pass cancelled 300 ms after its dialog showed (a cancel posted to the
 // dialog as a click posts it), the time from the cancel to the pass's end.
+//
+// With --share, every folder's opening first waits MS milliseconds in the
+// pass's open hook, as an opening on a network share waits for its round
+// trip, and the pass runs with 1 worker, 2, and the workers that a remote
+// folder gets (kRemoteWorkers), or with the counts --share-workers gives.
+// Each time is printed as a fraction of folders x MS, the time one thread
+// spends waiting alone: 1/workers when the waits overlap perfectly. Under
+// Wine the waits of several workers overlap, as a share's round trips do,
+// while the directory reads themselves take turns under one lock of Wine's.
+//
+// With --memory, one pass over each tree with N workers and the dialog not
+// shown: the most bytes it held on the heap at once (what operator new was
+// asked for, without the heap's own overhead), per folder of the tree.
+//
 // scripts/benchmark_walk.sh makes the trees and runs it under Wine.
 //
 // Usage: walk_benchmark TREE... [--runs N] [--workers N]
+//        walk_benchmark TREE... --share MS[,MS...] [--share-workers N[,N...]] [--runs N]
+//        walk_benchmark TREE... --memory [--workers N]
 #include <windows.h>
 
 #include <psapi.h>
@@ -28,8 +44,12 @@
 #include <vector>
 
 #include "common/module_handle.h"
+#include "present/run_progress.h"
+#include "sizing/listing_hooks.h"
 #include "sizing/literal_path.h"
 #include "sizing/size_pass.h"
+#include "sizing/worker_policy.h"
+#include "sizing/worker_threads.h"
 
 // Bytes the program holds on the heap now, and the most since the last
 // reset, on every thread.
@@ -100,10 +120,9 @@ Sums BareLoop(const std::wstring& start) {
 // jumps 2 s after the first poll, so the second poll shows the dialog and
 // real time drives the pumps from then on.
 int g_ticks = 0;
-DWORD WINAPI JumpingTick() { return GetTickCount() + (g_ticks++ == 0 ? 0 : 2000); }
-// For a pass without the dialog: the clock stands still. A named WINAPI
-// function, since a lambda has the wrong calling convention in 32-bit code.
-DWORD WINAPI FrozenTick() { return 1; }
+DWORD JumpingTick(void*) { return GetTickCount() + (g_ticks++ == 0 ? 0 : 2000); }
+// For a pass without the dialog: the clock stands still.
+DWORD FrozenTick(void*) { return 1; }
 
 HWND g_host = nullptr;
 
@@ -122,7 +141,7 @@ std::atomic<HWND> g_passDialog{nullptr};
 RunProgress* g_passProgress = nullptr;
 double g_lastWake = 0;
 double g_longestGap = 0;
-DWORD WINAPI WakeTick() {
+DWORD WakeTick(void*) {
   const double now = Now();
   if (g_passProgress && g_passProgress->Dialog()) {
     if (!g_passDialog.load()) g_passDialog = g_passProgress->Dialog();
@@ -152,12 +171,17 @@ DWORD WINAPI ClickCancel(void* parameter) {
 }
 
 // workers: 0 lists on this thread, whose every poll reads the clock.
-PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelAfter = 0) {
+PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelAfter = 0,
+             const ListingHooks& hooks = {}) {
   g_ticks = 0;
   g_passDialog = nullptr;
   g_lastWake = 0;
   g_longestGap = 0;
-  RunProgress progress(g_host, !dialog ? FrozenTick : workers == 0 ? JumpingTick : WakeTick);
+  ProgressRecord record;
+  RunProgress progress(g_host, record, SizeFormat{},
+                       TickSource{!dialog        ? FrozenTick
+                                  : workers == 0 ? JumpingTick
+                                                 : WakeTick});
   g_passProgress = &progress;
   FolderEntry entry;
   std::vector<SizeTarget> targets = {{ToLiteralPath(start), &entry}};
@@ -165,7 +189,7 @@ PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelA
   HANDLE clicker =
       cancelAfter > 0 ? CreateThread(nullptr, 0, ClickCancel, &click, 0, nullptr) : nullptr;
   progress.Poll();
-  ComputeFolderSizes(targets, progress, {workers, nullptr, nullptr});
+  ComputeFolderSizes(targets, record, progress.Waits(), {workers, hooks});
   const double end = Now();
   if (clicker) {
     g_passDialog = g_host;  // should the dialog never have shown, let the clicker end
@@ -295,34 +319,178 @@ int BenchmarkTree(const std::wstring& tree, int runs, int workers) {
   return 0;
 }
 
+// A share's round trip at every opening: the open hook waits ms before the
+// folder is opened, on the thread that opens it, and counts the openings
+// and the time spent in the waits, all threads together.
+struct RoundTrip {
+  DWORD ms = 0;
+  std::atomic<long> openings{0};
+  std::atomic<long long> waitedMicroseconds{0};
+};
+
+void WaitForRoundTrip(void* context, const std::wstring&) noexcept {
+  RoundTrip& trip = *static_cast<RoundTrip*>(context);
+  const auto start = std::chrono::steady_clock::now();
+  if (trip.ms > 0) Sleep(trip.ms);
+  trip.waitedMicroseconds += std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+  ++trip.openings;
+}
+
+// One latency and one worker count over the runs.
+struct SharePasses {
+  DWORD ms = 0;
+  int workers = 0;
+  Timing timing;
+  long openings = 0;          // of the last run
+  double waitedSeconds = 0;   // all threads, summed over the runs
+  double elapsedSeconds = 0;  // summed over the runs
+};
+
+int ShareBenchmark(const std::wstring& tree, const std::vector<int>& latencies,
+                   const std::vector<int>& workerCounts, int runs) {
+  wchar_t cwd[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  const Sums expected = BareLoop(tree);
+  SetCurrentDirectoryW(cwd);
+  std::vector<SharePasses> passes;
+  for (const int ms : latencies) {
+    for (const int workers : workerCounts) {
+      SharePasses entry;
+      entry.ms = static_cast<DWORD>(ms);
+      entry.workers = workers;
+      passes.push_back(entry);
+    }
+  }
+  for (int run = 0; run < runs; ++run) {
+    for (SharePasses& entry : passes) {
+      RoundTrip trip;
+      trip.ms = entry.ms;
+      const ListingHooks hooks{&trip, WaitForRoundTrip, nullptr, nullptr};
+      const Sums sums =
+          Timed(entry.timing, [&] { return Pass(tree, entry.workers, false, 0, hooks).sums; });
+      entry.openings = trip.openings.load();
+      entry.waitedSeconds += trip.waitedMicroseconds.load() / 1e6;
+      entry.elapsedSeconds += entry.timing.seconds.back();
+      if (sums == expected) continue;
+      std::fprintf(stderr, "the walks disagree: %llu/%u/%u against the yardstick's %llu/%u/%u\n",
+                   static_cast<unsigned long long>(sums.size), sums.files, sums.folders,
+                   static_cast<unsigned long long>(expected.size), expected.files,
+                   expected.folders);
+      return 1;
+    }
+  }
+  std::printf("%ls\n  %u folders, %u files, %llu bytes; %d run%s each\n", tree.c_str(),
+              expected.folders + 1, expected.files, static_cast<unsigned long long>(expected.size),
+              runs, runs == 1 ? "" : "s");
+  std::printf("  %5s %8s %9s %9s %12s %10s %12s %9s\n", "L ms", "workers", "median s", "fastest s",
+              "s/(folders", "1/workers", "waits at", "mean");
+  std::printf("  %5s %8s %9s %9s %12s %10s %12s %9s\n", "", "", "", "", "x L)", "", "once (mean)",
+              "wait ms");
+  for (const SharePasses& entry : passes) {
+    const double folders = static_cast<double>(entry.openings);
+    const double serial = folders * entry.ms / 1000.0;
+    char fraction[32] = "-";
+    if (entry.ms > 0)
+      std::snprintf(fraction, sizeof fraction, "%.3f", entry.timing.Median() / serial);
+    std::printf("  %5lu %8d %9.3f %9.3f %12s %10.3f %12.2f %9.2f\n",
+                static_cast<unsigned long>(entry.ms), entry.workers, entry.timing.Median(),
+                entry.timing.Fastest(), fraction, 1.0 / entry.workers,
+                entry.waitedSeconds / entry.elapsedSeconds,
+                entry.openings > 0 ? entry.waitedSeconds * 1000 / (folders * runs) : 0.0);
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+int MemoryBenchmark(const std::wstring& tree, int workers) {
+  Timing timing;
+  const Sums sums = Timed(timing, [&] { return Pass(tree, workers, false).sums; });
+  const std::size_t folders = std::size_t{sums.folders} + 1;  // and the tree's own
+  std::printf("%ls\n  %zu folders, %u files; N = %d workers\n", tree.c_str(), folders, sums.files,
+              workers);
+  std::printf(
+      "  pass: %.1f s; heap peak %zu bytes, %.1f bytes per folder; working set peak %zu KB\n",
+      timing.Fastest(), timing.heapPeak,
+      static_cast<double>(timing.heapPeak) / static_cast<double>(folders), PeakWorkingSet() / 1024);
+  std::fflush(stdout);
+  return 0;
+}
+
+// "5,25" as numbers from low to high; false when a part is not one.
+bool ParseList(const std::wstring& text, int low, int high, std::vector<int>& values) {
+  values.clear();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(L',', start);
+    const std::wstring part = text.substr(start, comma - start);
+    wchar_t* end = nullptr;
+    const long value = std::wcstol(part.c_str(), &end, 10);
+    if (part.empty() || *end != L'\0' || value < low || value > high) return false;
+    values.push_back(static_cast<int>(value));
+    if (comma == std::wstring::npos) return true;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   int runs = 5;
-  SYSTEM_INFO system{};
-  GetSystemInfo(&system);
-  // The pass's default: the processor count, from 2 to 8.
-  int workers = std::max(2, std::min(8, static_cast<int>(system.dwNumberOfProcessors)));
+  bool runsGiven = false;
+  // The pass's default for a local folder: the processors, from 2 to 8.
+  int workers = WorkersFor(Storage::kLocal, ProcessorCount());
+  std::vector<int> latencies;  // --share
+  std::vector<int> shareWorkers = {1, 2, kRemoteWorkers};
+  bool memory = false;
   std::vector<std::wstring> trees;
+  bool usage = false;
   for (int i = 1; i < argc; ++i) {
     const std::wstring argument = argv[i];
-    if (argument == L"--runs" && i + 1 < argc) {
+    const bool value = i + 1 < argc;
+    if (argument == L"--runs" && value) {
       runs = std::max(1, _wtoi(argv[++i]));
-    } else if (argument == L"--workers" && i + 1 < argc) {
-      workers = std::max(1, std::min(8, _wtoi(argv[++i])));
+      runsGiven = true;
+    } else if (argument == L"--workers" && value) {
+      workers = std::max(1, std::min(kMostWorkerThreads, _wtoi(argv[++i])));
+    } else if (argument == L"--share" && value) {
+      usage = usage || !ParseList(argv[++i], 0, 60000, latencies);
+    } else if (argument == L"--share-workers" && value) {
+      usage = usage || !ParseList(argv[++i], 1, kMostWorkerThreads, shareWorkers);
+    } else if (argument == L"--memory") {
+      memory = true;
+    } else if (argument.rfind(L"--", 0) == 0) {
+      usage = true;
     } else {
       trees.push_back(argument);
     }
   }
-  if (trees.empty()) {
-    std::fprintf(stderr, "usage: walk_benchmark TREE... [--runs N] [--workers N]\n");
+  if (trees.empty() || usage || (memory && !latencies.empty())) {
+    std::fprintf(stderr,
+                 "usage: walk_benchmark TREE... [--runs N] [--workers N]\n"
+                 "       walk_benchmark TREE... --share MS[,MS...] [--share-workers N[,N...]] "
+                 "[--runs N]\n"
+                 "       walk_benchmark TREE... --memory [--workers N]\n"
+                 "(at most %d workers)\n",
+                 kMostWorkerThreads);
     return 2;
   }
+  // Passes that wait for every opening are long: one run each unless asked.
+  if (!latencies.empty() && !runsGiven) runs = 1;
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog's template is in this program
   g_host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
                            nullptr, nullptr, nullptr, nullptr);
   int status = 0;
-  for (const std::wstring& tree : trees) status |= BenchmarkTree(tree, runs, workers);
+  for (const std::wstring& tree : trees) {
+    if (memory) {
+      status |= MemoryBenchmark(tree, workers);
+    } else if (!latencies.empty()) {
+      status |= ShareBenchmark(tree, latencies, shareWorkers, runs);
+    } else {
+      status |= BenchmarkTree(tree, runs, workers);
+    }
+  }
   DestroyWindow(g_host);
   return status;
 }

@@ -1,4 +1,4 @@
-#include "sizing/progress_dialog.h"
+#include "present/progress_dialog.h"
 
 #include <shlwapi.h>
 
@@ -7,17 +7,24 @@
 #include "common/handles.h"
 #include "common/module_handle.h"
 #include "resources/resource.h"
+#include "resources/texts.h"
 
 namespace {
 
-// Empties the dialog's slot if it still holds the dialog; false when it did
-// not (the dialog went already, or never had a slot).
-bool ReleaseSlot(HWND dialog) {
+ProgressDialogSlot* SlotOf(HWND dialog) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the window keeps the slot's address as a LONG_PTR
-  HWND* slot = reinterpret_cast<HWND*>(::GetWindowLongPtrW(dialog, DWLP_USER));
-  if (!slot || *slot != dialog) return false;
-  *slot = nullptr;
-  return true;
+  return reinterpret_cast<ProgressDialogSlot*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+}
+
+// The dialog's cancelling look: the run stops, and the dialog stays until
+// the calls that are still running have returned.
+void ShowCancelling(HWND dialog) {
+  ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, kCancelling);
+  const HWND button = ::GetDlgItem(dialog, IDCANCEL);
+  // A disabled window keeps no focus: the dialog itself takes it, so that
+  // the keyboard still reaches the dialog manager.
+  if (::GetFocus() == button) ::SetFocus(dialog);
+  ::EnableWindow(button, FALSE);
 }
 
 // The root of a path as users write it: "C:\" or "\\server\share\".
@@ -47,21 +54,23 @@ std::wstring_view MiddleShortened(std::wstring_view path, wchar_t (&buffer)[MAX_
 
 }  // namespace
 
-bool CreateProgressDialog(HWND owner, HWND* slot) {
-  *slot = ::CreateDialogParamA(ModuleHandle, MAKEINTRESOURCEA(IDD_PROGRESS), owner,
-                               ProgressDialogProc, reinterpret_cast<LPARAM>(slot));
-  if (!*slot) return false;
-  ::ShowWindow(*slot, SW_SHOW);
-  ::UpdateWindow(*slot);
-  ::SetDlgItemTextW(*slot, IDC_PROGRESS_PATH, L"");
-  ::EnableWindow(::GetParent(*slot), FALSE);  // a popup's parent is its owner
+bool CreateProgressDialog(HWND owner, ProgressDialogSlot* slot) {
+  *slot = ProgressDialogSlot{};
+  const HWND dialog = ::CreateDialogParamA(ModuleHandle, MAKEINTRESOURCEA(IDD_PROGRESS), owner,
+                                           ProgressDialogProc, reinterpret_cast<LPARAM>(slot));
+  if (!dialog) return false;
+  slot->window = dialog;
+  ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, L"");
+  ::ShowWindow(dialog, SW_SHOW);
+  ::UpdateWindow(dialog);
+  ::EnableWindow(::GetParent(dialog), FALSE);  // a popup's parent is its owner
   return true;
 }
 
-void CloseProgressDialog(HWND dialog) {
-  ::EnableWindow(::GetParent(dialog), TRUE);
-  ReleaseSlot(dialog);
-  ::DestroyWindow(dialog);
+void DestroyProgressDialog(ProgressDialogSlot& slot) {
+  const HWND dialog = slot.window;
+  slot.window = nullptr;
+  if (dialog) ::DestroyWindow(dialog);
 }
 
 void ShowProgressPath(HWND dialog, std::wstring_view path, std::wstring& lastShownPath) {
@@ -89,14 +98,24 @@ void ShowProgressPath(HWND dialog, std::wstring_view path, std::wstring& lastSho
   ::SetWindowTextW(line, compacted);
 }
 
-void PumpProgressMessages(const HWND& dialogSlot) {
+void ShowProgressTotals(HWND dialog, std::wstring_view text, std::wstring& lastShownText) {
+  if (text == lastShownText) return;
+  lastShownText.assign(text);
+  if (dialog) ::SetDlgItemTextW(dialog, IDC_PROGRESS_TOTALS, lastShownText.c_str());
+}
+
+void PumpProgressMessages(const ProgressDialogSlot& slot, TakenQuit& quit) {
   // A bound, so that a flood of messages cannot hold the walk.
   constexpr int kMostMessages = 64;
   MSG message;
   for (int taken = 0; taken < kMostMessages && ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
        ++taken) {
-    // WM_QUIT included: it is dispatched like any other message, and so is gone.
-    if (!dialogSlot || !::IsDialogMessageA(dialogSlot, &message)) {
+    if (message.message == WM_QUIT) {
+      quit.taken = true;
+      quit.exitCode = static_cast<int>(message.wParam);
+      continue;
+    }
+    if (!slot.window || !::IsDialogMessageA(slot.window, &message)) {
       ::TranslateMessage(&message);
       ::DispatchMessageA(&message);
     }
@@ -112,16 +131,30 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_INITDIALOG:
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);  // the slot
       return TRUE;  // the dialog manager focuses the first tab stop, the button
-    case WM_ACTIVATE: ::SetFocus(::GetDlgItem(dialog, IDCANCEL)); return FALSE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) != IDCANCEL) return FALSE;
-      CloseProgressDialog(dialog);
-      return TRUE;
-    case WM_DESTROY:
-      // Destroyed by someone else (with its owner, say): the run must still
-      // see it gone, and the owner must not stay disabled.
-      if (ReleaseSlot(dialog)) ::EnableWindow(::GetParent(dialog), TRUE);
+    case WM_ACTIVATE: {
+      const HWND button = ::GetDlgItem(dialog, IDCANCEL);
+      ::SetFocus(::IsWindowEnabled(button) ? button : dialog);
       return FALSE;
+    }
+    case WM_COMMAND: {
+      if (LOWORD(wParam) != IDCANCEL) return FALSE;
+      ProgressDialogSlot* slot = SlotOf(dialog);
+      if (slot && slot->window == dialog && !slot->cancelled) {
+        slot->cancelled = true;
+        ShowCancelling(dialog);
+      }
+      return TRUE;
+    }
+    case WM_DESTROY: {
+      // Destroyed by someone else (with its owner, say): the run must still
+      // see it gone, as a cancel.
+      ProgressDialogSlot* slot = SlotOf(dialog);
+      if (slot && slot->window == dialog) {
+        slot->window = nullptr;
+        slot->cancelled = true;
+      }
+      return FALSE;
+    }
     default: return FALSE;
   }
 }

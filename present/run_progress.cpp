@@ -1,0 +1,174 @@
+#include "present/run_progress.h"
+
+#include "present/progress_text.h"
+#include "resources/texts.h"
+#include "sizing/literal_path.h"
+
+namespace {
+
+constexpr DWORD kDialogDelay = 1000;  // ms; the dialog appears only past it
+// ms between two pumps: often enough for the host to repaint and for a click
+// to feel immediate, rare enough that a walk does not pay for it. Under Wine
+// a look into the queue costs about 40 µs, a walk meets an item every few µs.
+constexpr DWORD kPumpInterval = 25;
+// ms between two looks at the dialog's lines: a line that changes faster
+// only flickers.
+constexpr DWORD kLinesInterval = 250;
+
+// The window that owns the dialog: the host's top-level window, whatever
+// window of the host the call record names. A dialog's owner is always a
+// top-level window (the platform takes a child's); the one disabled must be
+// that one.
+HWND TopLevelOf(HWND window) {
+  const HWND root = window && ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
+  return root ? root : window;
+}
+
+}  // namespace
+
+RunProgress::RunProgress(HWND host, ProgressRecord& record, const SizeFormat& format,
+                         const TickSource& ticks)
+    : owner_(TopLevelOf(host)), record_(record), format_(format), ticks_(ticks) {}
+
+RunProgress::~RunProgress() {
+  CloseDialog();
+  if (quit_.taken) ::PostQuitMessage(quit_.exitCode);
+}
+
+ProgressState RunProgress::Poll() { return Advance(false); }
+
+bool RunProgress::PumpDue() const {
+  return Pumping() && ReadTick() - lastPumpTick_ >= kPumpInterval;
+}
+
+ProgressWake RunProgress::Wait(const HANDLE* handles, DWORD count) {
+  bool pumpNow = false;
+  for (;;) {
+    if (Advance(pumpNow) == ProgressState::kCancelled) return {state_, -1};
+    DWORD woke = WAIT_TIMEOUT;
+    if (Pumping()) {
+      // Input already in the queue wakes the wait too, not only new input.
+      woke = ::MsgWaitForMultipleObjectsEx(count, handles, kPumpInterval, QS_ALLINPUT,
+                                           MWMO_INPUTAVAILABLE);
+    } else {
+      // Until the dialog is due, or between two boxes that say it could not
+      // be made: the host's window is enabled and its messages are its own.
+      woke = ::WaitForMultipleObjects(count, handles, FALSE, WaitSlice());
+    }
+    if (woke < WAIT_OBJECT_0 + count) return {state_, static_cast<int>(woke - WAIT_OBJECT_0)};
+    // Woken by the queue or the clock: a handle may be signalled all the
+    // same (Wine reports waiting input first), and a steady stream of input
+    // must not hold the end of the work.
+    const DWORD now = ::WaitForMultipleObjects(count, handles, FALSE, 0);
+    if (now < WAIT_OBJECT_0 + count) return {state_, static_cast<int>(now - WAIT_OBJECT_0)};
+    pumpNow = true;
+  }
+}
+
+void RunProgress::WaitForAll(const HANDLE* handles, DWORD count,
+                             void (*everyWake)(void* context) noexcept, void* context) noexcept {
+  bool pumpNow = false;
+  for (;;) {
+    everyWake(context);
+    DWORD pending = 0;  // the first handle not signalled yet
+    while (pending < count && ::WaitForSingleObject(handles[pending], 0) == WAIT_OBJECT_0) {
+      ++pending;
+    }
+    if (pending == count) return;
+    try {
+      // The dialog when it is due, a cancelled run's included: a call that
+      // cannot be abandoned may keep the host waiting for long.
+      Advance(pumpNow);
+    } catch (...) {
+      // A line's text could not be made: the wait goes on without it.
+    }
+    DWORD woke = WAIT_TIMEOUT;
+    if (Pumping()) {
+      woke = ::MsgWaitForMultipleObjectsEx(1, &handles[pending], kPumpInterval, QS_ALLINPUT,
+                                           MWMO_INPUTAVAILABLE);
+    } else {
+      const DWORD slice = WaitSlice();
+      woke = ::WaitForSingleObject(handles[pending], slice < kPumpInterval ? slice : kPumpInterval);
+    }
+    pumpNow = woke != WAIT_OBJECT_0;
+  }
+}
+
+namespace {
+
+bool PollWaits(void* progress) {
+  return static_cast<RunProgress*>(progress)->Poll() == ProgressState::kCancelled;
+}
+
+int WaitForAnyWaits(void* progress, const HANDLE* handles, DWORD count) {
+  return static_cast<RunProgress*>(progress)->Wait(handles, count).signalled;
+}
+
+void WaitForAllWaits(void* progress, const HANDLE* handles, DWORD count,
+                     void (*everyWake)(void* context) noexcept, void* context) noexcept {
+  static_cast<RunProgress*>(progress)->WaitForAll(handles, count, everyWake, context);
+}
+
+}  // namespace
+
+HostThreadWaits RunProgress::Waits() {
+  return HostThreadWaits{this, PollWaits, WaitForAnyWaits, WaitForAllWaits};
+}
+
+DWORD RunProgress::WaitSlice() const {
+  const DWORD elapsed = startTick_ == 0 ? 0 : lastTick_ - startTick_;
+  return elapsed < kDialogDelay ? kDialogDelay + 1 - elapsed : kPumpInterval;
+}
+
+ProgressState RunProgress::Advance(bool pumpNow) {
+  // A tick that reads 0 counts as none recorded: the next poll records again.
+  if (startTick_ == 0) {
+    startTick_ = lastTick_ = ReadTick();
+    return state_;
+  }
+  const DWORD now = lastTick_ = ReadTick();
+  if (state_ == ProgressState::kIdle) {
+    if (now - startTick_ <= kDialogDelay) return state_;  // right across the wrap
+    // Pumping starts with a later poll.
+    if (CreateProgressDialog(owner_, &dialog_)) {
+      state_ = ProgressState::kShown;
+      shown_ = true;
+      ownerDisabled_ = true;
+      linesShown_ = false;
+      lastPumpTick_ = now;
+    } else {
+      ::MessageBoxA(nullptr, kDialogFailureSjis, nullptr, MB_OK);
+    }
+    return state_;
+  }
+  // The dialog's cancel, in an earlier poll's pump: from now on the run
+  // stops, and the dialog stays in its cancelling look until the end.
+  if (state_ == ProgressState::kShown && dialog_.cancelled) {
+    state_ = ProgressState::kCancelled;
+    return state_;
+  }
+  if (!Pumping() || (!pumpNow && now - lastPumpTick_ < kPumpInterval)) return state_;
+  lastPumpTick_ = now;
+  PumpProgressMessages(dialog_, quit_);
+  if (state_ == ProgressState::kShown && !dialog_.cancelled) ShowLines(now);
+  return state_;
+}
+
+void RunProgress::ShowLines(DWORD now) {
+  if (linesShown_ && now - lastLinesTick_ < kLinesInterval) return;
+  linesShown_ = true;
+  lastLinesTick_ = now;
+  record_.TakeFolder(folder_);
+  ShowProgressPath(dialog_.window, DisplayPath(folder_), shownPath_);
+  ShowProgressTotals(dialog_.window, ProgressTotalsText(record_.Totals(), format_), shownTotals_);
+}
+
+void RunProgress::CloseDialog() {
+  if (ownerDisabled_) {
+    ::EnableWindow(owner_, TRUE);
+    ownerDisabled_ = false;
+  }
+  DestroyProgressDialog(dialog_);
+}
+
+std::wstring RunProgress::Folder() const { return DisplayPath(folder_); }

@@ -1,0 +1,143 @@
+// The progress of one run of the command: its clock, its dialog, its
+// cancellation, and the waits of the host's thread while other threads list.
+//
+// Long work polls between steps. The first poll starts the clock; once more
+// than 1000 ms have passed, a poll shows a modeless dialog owned by the
+// host's top-level window, which is disabled from then on until the run
+// ends and its progress goes, whatever happens meanwhile: no input reaches
+// the host while the command runs. From then on a poll pumps the thread's
+// messages when 25 ms or more have passed since the last pump (at most 64
+// messages), and at most every 250 ms shows on the dialog's two lines the
+// folder being opened and the run's totals (present/progress_text.h), as
+// the run's ProgressRecord has them, each line set only when its text
+// changes. The dialog's cancel puts the dialog into its cancelling look;
+// the next poll turns that into the cancelled state, which every later poll
+// returns. The dialog stays up, pumped, until the run's end closes it.
+//
+// Work done on other threads is waited for with Wait and WaitForAll, which
+// poll while they wait: HostThreadWaits gives them to the size pass. A
+// run's progress belongs to the host's thread: only that thread calls its
+// members.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "present/progress_dialog.h"
+#include "present/size_text.h"
+#include "sizing/progress_record.h"
+#include "sizing/size_pass.h"
+
+// Where a run stands: the dialog not shown yet, shown, or the run cancelled
+// (the dialog, if shown, still up until the run ends).
+enum class ProgressState { kIdle, kShown, kCancelled };
+
+// What ended a wait: the state after it, and which handle was found
+// signalled (its index), or -1 for none.
+struct ProgressWake {
+  ProgressState state;
+  int signalled;
+};
+
+// The tick counter that the clock reads: GetTickCount, or a test's
+// stand-in, which gets its context back.
+struct TickSource {
+  DWORD (*read)(void* context) = nullptr;  // null: GetTickCount
+  void* context = nullptr;
+};
+
+class RunProgress {
+ public:
+  // host: the host's window of the call record; the dialog is owned by its
+  // top-level window. record: what the run has come to, read at the
+  // dialog's updates; format: how the host writes sizes, for the totals.
+  // Nothing is shown and nothing is read yet.
+  RunProgress(HWND host, ProgressRecord& record, const SizeFormat& format,
+              const TickSource& ticks = {});
+  // Ends the run's look: enables the owner, then destroys the dialog (the
+  // other way round the activation would go to some other program), and
+  // posts again a quit message that a pump took.
+  ~RunProgress();
+  RunProgress(const RunProgress&) = delete;
+  RunProgress& operator=(const RunProgress&) = delete;
+
+  // Advances the progress and returns the state after it. A poll before the
+  // delay, and a poll within 25 ms of the last pump, reads the tick counter
+  // and nothing else. A dialog that cannot be made shows the box
+  // "プログレスダイアログ生成失敗" at every poll past the delay, and the run
+  // goes on without it. Throws std::bad_alloc when a line's text cannot be
+  // made.
+  ProgressState Poll();
+
+  // True when the next poll will pump: whoever keeps a window from drawing
+  // between polls lets it draw again first.
+  bool PumpDue() const;
+
+  // Waits until one of handles (count of them, at most
+  // MAXIMUM_WAIT_OBJECTS - 1) is signalled, or the run is cancelled,
+  // polling while it waits: before the dialog is due it only waits (no
+  // message is taken); once the dialog shows, it wakes whenever a message
+  // arrives and at least every 25 ms, and then pumps. Every wake looks at
+  // the handles, whatever woke it. Returns the state and the index of the
+  // handle found signalled (the lowest), or -1 when the wait ended by a
+  // cancel. Throws what Poll throws.
+  ProgressWake Wait(const HANDLE* handles, DWORD count);
+
+  // Waits until every one of handles (count of them, at most
+  // MAXIMUM_WAIT_OBJECTS) is signalled, calling everyWake(context) first and
+  // then at every wake, at least every 25 ms, and polling as Wait does: the
+  // dialog shows when it is due, whenever the wait began, and from then on
+  // the thread's messages are handled, the dialog's too, cancelled or not.
+  // The state may become cancelled meanwhile. Allocates nothing it cannot
+  // do without, throws nothing.
+  void WaitForAll(const HANDLE* handles, DWORD count, void (*everyWake)(void* context) noexcept,
+                  void* context) noexcept;
+
+  // The waits for the size pass (sizing/size_pass.h), on this progress.
+  HostThreadWaits Waits();
+
+  // Enables the owner if the dialog disabled it, then destroys the dialog.
+  // Leaves the state alone. Also at the progress's end.
+  void CloseDialog();
+
+  ProgressState State() const { return state_; }
+  DWORD StartTick() const { return startTick_; }
+  HWND Dialog() const { return dialog_.window; }
+  // The window that owns the dialog and is disabled while it shows.
+  HWND Owner() const { return owner_; }
+  // The folder last taken from the record, as users write it.
+  std::wstring Folder() const;
+  // The texts last put on the dialog's lines (the path before compaction).
+  const std::wstring& ShownPath() const { return shownPath_; }
+  const std::wstring& ShownTotals() const { return shownTotals_; }
+
+ private:
+  // Poll's work; with pumpNow, pumps whatever the time since the last pump.
+  ProgressState Advance(bool pumpNow);
+  // Puts the record's folder and totals on the dialog's lines.
+  void ShowLines(DWORD now);
+  // Once the dialog has shown, messages are pumped until the run ends.
+  bool Pumping() const { return shown_; }
+  // How long a wait may sleep before the next poll is due.
+  DWORD WaitSlice() const;
+  DWORD ReadTick() const { return ticks_.read ? ticks_.read(ticks_.context) : ::GetTickCount(); }
+
+  HWND owner_;
+  ProgressRecord& record_;
+  SizeFormat format_;
+  TickSource ticks_;
+  ProgressState state_ = ProgressState::kIdle;
+  DWORD startTick_ = 0;      // tick of the run's first poll; 0: none recorded
+  DWORD lastPumpTick_ = 0;   // tick of the last pump, or of the dialog's creation
+  DWORD lastLinesTick_ = 0;  // tick at which the lines were last looked at
+  bool linesShown_ = false;  // the lines have been looked at since the dialog came
+  DWORD lastTick_ = 0;       // the tick that the last poll read
+  bool shown_ = false;       // the dialog has shown in this run
+  bool ownerDisabled_ = false;
+  ProgressDialogSlot dialog_;
+  TakenQuit quit_;
+  std::wstring folder_;       // the folder being listed, in the literal form
+  std::wstring shownPath_;    // the path last put on the path line, before compaction
+  std::wstring shownTotals_;  // the text last put on the totals line
+};
