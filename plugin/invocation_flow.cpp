@@ -120,6 +120,7 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   // The clock starts now: the dialog is due 1000 ms after the pass begins.
   progress.Poll();
   ComputeFolderSizes(targets, runRecord, progress.Waits(), sizing, cells.WhenFinished());
+  progress.ShowLinesNow();
   cells.WriteRest();
   if (settings.SortType == 2) {
     SortListBySize(request.hwndList, entries, settings.SortOrder == 0,

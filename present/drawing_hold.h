@@ -20,8 +20,7 @@ class DrawingHold {
     ::SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
     held_ = true;
   }
-  bool Held() const { return held_; }
-  // Draws again: never held across a pump, where the window must paint.
+  // Draws again.
   void Resume() {
     if (!held_) return;
     ::SendMessageW(window_, WM_SETREDRAW, TRUE, 0);

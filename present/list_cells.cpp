@@ -11,29 +11,36 @@ int FindRowFrom(HWND list, int start, const LVFINDINFOW& find) {
                                          reinterpret_cast<LPARAM>(&find)));
 }
 
+// One cell of the list: a row, and a column (0: the label).
+struct Cell {
+  int row;
+  int column;
+};
+
 // The cell's text, read into buffer (length characters, terminator included).
-void ReadCell(HWND list, int row, int column, wchar_t* buffer, int length) {
+void ReadCell(HWND list, Cell cell, wchar_t* buffer, int length) {
   buffer[0] = L'\0';
   LVITEMW item = {};
-  item.iSubItem = column;
+  item.iSubItem = cell.column;
   item.pszText = buffer;
   item.cchTextMax = length;
-  ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(cell.row),
+                 reinterpret_cast<LPARAM>(&item));
 }
 
-bool CellShows(HWND list, int row, int column, const std::wstring& text) {
-  wchar_t cell[kFormatBufferLength];
-  ReadCell(list, row, column, cell, kFormatBufferLength);
-  return text == cell;
+bool CellShows(HWND list, Cell cell, const std::wstring& text) {
+  wchar_t shown[kFormatBufferLength];
+  ReadCell(list, cell, shown, kFormatBufferLength);
+  return text == shown;
 }
 
-void WriteCell(HWND list, int row, int column, const std::wstring& text) {
+void WriteCell(HWND list, Cell cell, const std::wstring& text) {
   wchar_t buffer[kFormatBufferLength];
   lstrcpynW(buffer, text.c_str(), kFormatBufferLength);
   LVITEMW item = {};
   item.mask = LVIF_TEXT;
-  item.iItem = row;
-  item.iSubItem = column;
+  item.iItem = cell.row;
+  item.iSubItem = cell.column;
   item.pszText = buffer;
   item.cchTextMax = kFormatBufferLength;
   ::SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
@@ -43,7 +50,7 @@ void WriteCell(HWND list, int row, int column, const std::wstring& text) {
 
 void ReadRowLabel(HWND list, int row, std::wstring& label) {
   wchar_t text[kLabelBufferLength];
-  ReadCell(list, row, 0, text, kLabelBufferLength);
+  ReadCell(list, Cell{row, 0}, text, kLabelBufferLength);
   label.assign(text);
 }
 
@@ -67,12 +74,14 @@ int FindListRow(HWND list, const std::wstring& displayName) {
 }
 
 void WriteListCells(HWND list, int row, const CellColumns& columns, const FolderCellTexts& texts) {
-  if (columns.size != -1) WriteCell(list, row, columns.size, texts.size);
-  if (columns.count != -1 && !texts.count.empty()) WriteCell(list, row, columns.count, texts.count);
+  if (columns.size != -1) WriteCell(list, Cell{row, columns.size}, texts.size);
+  if (columns.count != -1 && !texts.count.empty()) {
+    WriteCell(list, Cell{row, columns.count}, texts.count);
+  }
 }
 
 bool ListCellsShow(HWND list, int row, const CellColumns& columns, const FolderCellTexts& texts) {
-  if (columns.size != -1 && !CellShows(list, row, columns.size, texts.size)) return false;
+  if (columns.size != -1 && !CellShows(list, Cell{row, columns.size}, texts.size)) return false;
   return columns.count == -1 || texts.count.empty() ||
-         CellShows(list, row, columns.count, texts.count);
+         CellShows(list, Cell{row, columns.count}, texts.count);
 }

@@ -20,7 +20,7 @@ ProgressDialogSlot* SlotOf(HWND dialog) {
 // the calls that are still running have returned.
 void ShowCancelling(HWND dialog) {
   ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, kCancelling);
-  const HWND button = ::GetDlgItem(dialog, IDCANCEL);
+  HWND button = ::GetDlgItem(dialog, IDCANCEL);
   // A disabled window keeps no focus: the dialog itself takes it, so that
   // the keyboard still reaches the dialog manager.
   if (::GetFocus() == button) ::SetFocus(dialog);
@@ -56,8 +56,8 @@ std::wstring_view MiddleShortened(std::wstring_view path, wchar_t (&buffer)[MAX_
 
 bool CreateProgressDialog(HWND owner, ProgressDialogSlot* slot) {
   *slot = ProgressDialogSlot{};
-  const HWND dialog = ::CreateDialogParamA(ModuleHandle, MAKEINTRESOURCEA(IDD_PROGRESS), owner,
-                                           ProgressDialogProc, reinterpret_cast<LPARAM>(slot));
+  HWND dialog = ::CreateDialogParamA(ModuleHandle, MAKEINTRESOURCEA(IDD_PROGRESS), owner,
+                                     ProgressDialogProc, reinterpret_cast<LPARAM>(slot));
   if (!dialog) return false;
   slot->window = dialog;
   ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, L"");
@@ -68,7 +68,7 @@ bool CreateProgressDialog(HWND owner, ProgressDialogSlot* slot) {
 }
 
 void DestroyProgressDialog(ProgressDialogSlot& slot) {
-  const HWND dialog = slot.window;
+  HWND dialog = slot.window;
   slot.window = nullptr;
   if (dialog) ::DestroyWindow(dialog);
 }
@@ -132,7 +132,7 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);  // the slot
       return TRUE;  // the dialog manager focuses the first tab stop, the button
     case WM_ACTIVATE: {
-      const HWND button = ::GetDlgItem(dialog, IDCANCEL);
+      HWND button = ::GetDlgItem(dialog, IDCANCEL);
       ::SetFocus(::IsWindowEnabled(button) ? button : dialog);
       return FALSE;
     }

@@ -20,7 +20,7 @@ constexpr DWORD kLinesInterval = 250;
 // top-level window (the platform takes a child's); the one disabled must be
 // that one.
 HWND TopLevelOf(HWND window) {
-  const HWND root = window && ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
+  HWND root = window && ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
   return root ? root : window;
 }
 
@@ -152,6 +152,13 @@ ProgressState RunProgress::Advance(bool pumpNow) {
   PumpProgressMessages(dialog_, quit_);
   if (state_ == ProgressState::kShown && !dialog_.cancelled) ShowLines(now);
   return state_;
+}
+
+void RunProgress::ShowLinesNow() {
+  if (state_ == ProgressState::kShown && !dialog_.cancelled) {
+    linesShown_ = false;
+    ShowLines(lastTick_);
+  }
 }
 
 void RunProgress::ShowLines(DWORD now) {

@@ -97,6 +97,12 @@ class RunProgress {
   // The waits for the size pass (sizing/size_pass.h), on this progress.
   HostThreadWaits Waits();
 
+  // Puts the record's folder and totals on the dialog's lines now, whatever
+  // the time since they were last looked at: at the end of the pass, so that
+  // the dialog shows the final totals while the rows are written. Nothing
+  // without a dialog or after a cancel. Throws std::bad_alloc.
+  void ShowLinesNow();
+
   // Enables the owner if the dialog disabled it, then destroys the dialog.
   // Leaves the state alone. Also at the progress's end.
   void CloseDialog();

@@ -3,9 +3,9 @@
 // folder by folder, and the rest at the end of the run. However many
 // folders finish at once, the host keeps answering: the rows are written
 // one by one with a poll of the run's progress between them (the list's
-// drawing held off between two pumps when there are many), and each is
-// found through the labels read once (present/list_rows.h), not by a search
-// of the list.
+// drawing held off until the last when there are many), and each is found
+// through the labels read once (present/list_rows.h), not by a search of
+// the list.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +19,6 @@
 #include "present/size_text.h"
 #include "sizing/size_pass.h"
 
-class DrawingHold;
 class RunProgress;
 
 // The texts of a target's cells: its size and count texts (size_text.h);
@@ -36,11 +35,12 @@ class TargetCells {
   TargetCells(HWND list, const CellColumns& columns, const SizeFormat& format,
               const std::vector<SizeTarget>& targets, RunProgress* progress);
 
-  // The target's figures are final: writes its cells into its row now,
-  // with the others told of and not written yet. A target whose row is not
-  // there now (the host changed its list) is written at the end. Throws
-  // std::bad_alloc before a row's cells are written, and what polls throw.
-  void Write(std::size_t target);
+  // The targets' figures are final: writes their cells into their rows now,
+  // with the list's drawing held off around them when they are many. A
+  // target whose row is not there now (the host changed its list) is
+  // written at the end. Throws std::bad_alloc before a row's cells are
+  // written, and what polls throw.
+  void Write(const std::size_t* targets, std::size_t count);
 
   // The end of the run: every target not written yet is written, in their
   // order; then every target written earlier whose row no longer shows its
@@ -57,13 +57,13 @@ class TargetCells {
  private:
   enum class Row : std::uint8_t { kNotWritten, kWritten };
 
-  static void WriteFinished(std::size_t target, void* cells) {
-    static_cast<TargetCells*>(cells)->Write(target);
+  static void WriteFinished(const std::size_t* targets, std::size_t count, void* cells) {
+    static_cast<TargetCells*>(cells)->Write(targets, count);
   }
   // Writes the targets from pending_, polling between them.
   void WritePending();
-  // A poll between two rows; the list draws for the pump, if one is due.
-  void BetweenRows(DrawingHold& drawing);
+  // A poll between two rows.
+  void BetweenRows();
 
   HWND list_;
   CellColumns columns_;
@@ -72,5 +72,5 @@ class TargetCells {
   RunProgress* progress_;
   ListRows rows_;
   std::vector<Row> rowState_;
-  std::vector<std::size_t> pending_;  // told of, to be written now; room for all
+  std::vector<std::size_t> pending_;  // to be written now; room for all
 };

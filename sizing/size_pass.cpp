@@ -128,7 +128,7 @@ class SizePass {
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};  // a worker ran out of memory
   ManualResetEvent finished_;        // every target finished, or a worker failed
-  AutoResetEvent targetDone_;        // a target finished
+  AutoResetEvent targetDone_;        // a target finished, the first since the last telling
 };
 
 SizePass::SizePass(std::vector<SizeTarget>& targets, ProgressRecord& record,
@@ -165,15 +165,16 @@ void SizePass::Stop() noexcept {
 
 void SizePass::Report(const FinishedTargets& finished) {
   if (!finished.tell) return;
-  for (;;) {
-    size_t target = 0;
-    {
-      const ExclusiveLock hold(lock_);
-      if (reported_ == finishedOrder_.size()) return;
-      target = finishedOrder_[reported_++];
-    }
-    finished.tell(target, finished.context);
+  size_t first = 0;
+  size_t count = 0;
+  {
+    const ExclusiveLock hold(lock_);
+    first = reported_;
+    count = finishedOrder_.size() - reported_;
+    reported_ = finishedOrder_.size();
   }
+  // Those told of are never moved: the list has room for every target.
+  if (count != 0) finished.tell(finishedOrder_.data() + first, count, finished.context);
 }
 
 bool SizePass::ListHere(const HostThreadWaits& waits, const FinishedTargets& finished) {
@@ -348,9 +349,12 @@ void SizePass::Finish(const ExclusiveLock& held, size_t target) {
   walk.tree.Release(held);
   const auto inWork = std::find(inWork_.begin(), inWork_.end(), target);
   if (inWork != inWork_.end()) inWork_.erase(inWork);
+  // The host's thread is woken once for all the targets that finish before
+  // it comes to tell of them, not once for each.
+  const bool firstUntold = finishedOrder_.size() == reported_;
   finishedOrder_.push_back(target);  // within the room reserved: allocates nothing
   record_.TargetDone();
-  targetDone_.Set();
+  if (firstUntold) targetDone_.Set();
   if (--unfinished_ != 0) return;
   finished_.Set();
   // Workers waiting for a folder find none left.

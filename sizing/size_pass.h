@@ -65,13 +65,14 @@ struct SizeTarget {
   TargetOutcome outcome = TargetOutcome::kNotBegun;
 };
 
-// Told of each target whose figures became final, by its index, once, on the
-// calling thread, as soon as that thread learns of it: at its next wake
-// while workers list, right after the folder that finished it when it lists
-// itself. It may throw; the pass then ends as it ends on any exception.
-// Null: nobody is told.
+// Told of the targets whose figures became final, by their indexes, each
+// once, on the calling thread, as soon as that thread learns of them: all
+// those finished since the last telling at once, at its next wake while
+// workers list, right after the folder that finished one when it lists
+// itself. The indexes hold during the call only. It may throw; the pass then
+// ends as it ends on any exception. Null: nobody is told.
 struct FinishedTargets {
-  void (*tell)(std::size_t target, void* context) = nullptr;
+  void (*tell)(const std::size_t* targets, std::size_t count, void* context) = nullptr;
   void* context = nullptr;
 };
 

@@ -15,12 +15,15 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <string>
 #include <vector>
 
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
+#include "resources/resource.h"
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
 #include "tests/support/latency_bounds.h"
@@ -64,10 +67,32 @@ struct Observation {
   bool hostEnabledWhileHeld = false;      // at a firing after the click, before the call returned
   bool dialogGoneWhileHeld = false;       // the same, for the dialog
   bool dialogCancellingWhileHeld = true;  // its button disabled at every such firing
+  // The dialog's totals line: the text the timer waits for before it acts
+  // (empty: none), whether it came, and every text the line was given.
+  std::wstring totalsToWaitFor;
+  bool totalsCame = false;
+  std::vector<std::wstring> totalsShown;
 };
 
 // The host's timer carries the observation as its ID.
 Observation& SeenBy(UINT_PTR timer) { return *reinterpret_cast<Observation*>(timer); }
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = L"";
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+
+// Records every text that the dialog's totals line is given; the subclass's
+// data is the observation. The dialog's controls are ANSI windows: the text
+// is read back rather than taken from lParam.
+LRESULT CALLBACK TotalsLineSpy(HWND line, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data) {
+  const LRESULT result = DefSubclassProc(line, message, wParam, lParam);
+  if (message == WM_SETTEXT)
+    reinterpret_cast<Observation*>(data)->totalsShown.push_back(TextOf(line));
+  return result;
+}
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -125,11 +150,20 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   const HWND dialog = FindProgressDialog(host);
   if (dialog) {
+    if (!seen.dialogShown) {
+      SetWindowSubclass(GetDlgItem(dialog, IDC_PROGRESS_TOTALS), TotalsLineSpy, 1,
+                        reinterpret_cast<DWORD_PTR>(&seen));
+    }
     seen.dialogShown = true;
     seen.firingsWhileShown.push_back(now);
     seen.hostEnabledWhileShown = seen.hostEnabledWhileShown && IsWindowEnabled(host);
   }
   if (seen.firingsWhileShown.size() < kActAtFiring || !dialog || !seen.held) return;
+  // The line shows what is listed at most every 250 ms: give it some seconds.
+  if (!seen.totalsToWaitFor.empty() && !seen.totalsCame) {
+    seen.totalsCame = TextOf(GetDlgItem(dialog, IDC_PROGRESS_TOTALS)) == seen.totalsToWaitFor;
+    if (!seen.totalsCame && seen.firingsWhileShown.size() < kActAtFiring + 100) return;
+  }
   AcquireSRWLockExclusive(&seen.lock);
   seen.openedAtTimer = seen.opened.size();
   ReleaseSRWLockExclusive(&seen.lock);
@@ -242,15 +276,29 @@ class CommandHeldFolder : public testing::Test {
   Observation seen_;
 };
 
+// While b\held is held, the dialog's totals line shows exactly a and c,
+// done, and everything of b but the held folder's contents: 100 + 16 + 94
+// bytes, 1 + 1 + 61 files, 61 folder items of b (held among them), two
+// targets of three done. Its last text, once the pass has ended, is the sum
+// of the rows.
 TEST_F(CommandHeldFolder, TheHostAnswersAndTheOthersWalkWhileAFolderIsHeld) {
+  seen_.totalsToWaitFor = L"210 バイト\u3000"
+                          L"63 ファイル\u3000"
+                          L"61 フォルダ\u3000（2/3 完了）";
   DWORD end = 0;
   EXPECT_EQ(Run(end), 1);
   ASSERT_NE(seen_.acted.load(), 0u) << "the hold was never released";
   ExpectTheHostAnswered();
   ExpectTheOthersWalked();
+  EXPECT_TRUE(seen_.totalsCame) << "the totals line showed "
+                                << testing::PrintToString(seen_.totalsShown);
   EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
                                                     {L"b", L"<102>", L"62files/61dirs"},
                                                     {L"c", L"<16>", L"1files/0dirs"}}));
+  ASSERT_FALSE(seen_.totalsShown.empty());
+  EXPECT_EQ(seen_.totalsShown.back(), L"218 バイト\u3000"
+                                      L"64 ファイル\u3000"
+                                      L"61 フォルダ\u3000（3/3 完了）");
 }
 
 // The platform abandons the held read: the run ends at once.

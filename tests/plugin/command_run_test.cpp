@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 
 #include "tests/support/command_run.h"
 #include "tests/support/list_message_log.h"
 #include "tests/support/message_sequence.h"
+#include "tests/support/unexpected_windows.h"
 #include "tests/support/unix_side.h"
 #include "tools/host_model/message_boxes.h"
 #include "tools/host_model/plugin_library.h"
@@ -246,6 +248,49 @@ TEST(CommandRun, TheListFindsARowWhateverItsLetterCaseAndTheFirstOneWins) {
   EXPECT_EQ(plugin.DoProcess(&record), 1);
   EXPECT_EQ(run.Rows(), (std::vector<ListRowCells>{{L"GAMMA", L"<1,234,567>", L"1files/0dirs"},
                                                    {L"GAMMA", L"", L""}}));
+}
+
+// A folder of thousands of sub-folders, every one a target: each row is
+// found without a search of the list (the labels are read, not searched for
+// one target at a time) and written once, each cell with its folder's
+// figures.
+TEST(CommandRun, ThousandsOfTargetsNoSearchPerTargetEveryRowOnce) {
+  constexpr int kFolders = 2000;
+  PluginLibrary plugin;
+  ASSERT_TRUE(plugin.Loaded());
+  CommandRun run(kGeneration5);
+  ASSERT_TRUE(run.Valid());
+  // Made and removed from the Linux side: thousands of folders in a blink.
+  const std::string inFolder = "cd " + ShellQuoted(UnixPath(run.folder.Path())) + " && ";
+  const std::string last = std::to_string(kFolders - 1);
+  ASSERT_TRUE(RunUnixShell(inFolder + "seq -f f%g 0 " + last +
+                           " | xargs mkdir && seq -f f%g/one 0 " + last + " | xargs touch"));
+  std::vector<ListRowCells> rows;
+  for (int i = 0; i < kFolders; ++i) rows.push_back({L"f" + std::to_wstring(i), L"", L""});
+  run.AddRows(rows);
+  ASSERT_TRUE(run.Focus());
+  HostCallRecord record = run.Record();
+  ListMessageLog log(run.windows.List());
+  const ExpectedDialogs progressDialog;  // a run of seconds shows it
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(plugin.DoProcess(&record), 1);
+  std::cout << "[ rows     ] " << kFolders << " targets in " << GetTickCount() - start << " ms"
+            << std::endl;
+
+  EXPECT_LE(log.Only(LVM_FINDITEMW).size(), 5u) << "the list was searched for each target";
+  std::vector<int> writes(kFolders, 0);
+  for (const ListMessage& write : log.Only(LVM_SETITEMW)) {
+    ASSERT_GE(write.item, 0);
+    ASSERT_LT(write.item, kFolders);
+    ++writes[static_cast<size_t>(write.item)];
+  }
+  EXPECT_EQ(std::count(writes.begin(), writes.end(), 2), kFolders) << "a row not written once";
+  const std::vector<ListRowCells> after = run.Rows();
+  ASSERT_EQ(after.size(), rows.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    ASSERT_EQ(after[i], (ListRowCells{rows[i][0], L"<0>", L"1files/0dirs"})) << "row " << i;
+  }
+  EXPECT_TRUE(RunUnixShell(inFolder + "rm -rf f*"));
 }
 
 TEST(CommandRun, OnlyFilesTargetedWritesNothingAndStillSucceeds) {

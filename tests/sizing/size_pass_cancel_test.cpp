@@ -135,7 +135,9 @@ std::uint64_t HoldFirstItemOfMany(void* context, std::uint64_t fileId) noexcept 
   return fileId;
 }
 
-void Tell(size_t target, void* scene) { static_cast<Scene*>(scene)->told[target] = true; }
+void Tell(const size_t* targets, size_t count, void* scene) {
+  for (size_t i = 0; i < count; ++i) static_cast<Scene*>(scene)->told[targets[i]] = true;
+}
 
 // The clock stands at 1000 for the first poll, then past the dialog's
 // delay, 25 ms a poll, so every poll with the dialog pumps. Once the holds

@@ -47,10 +47,13 @@ bool CommandRun::Valid() const {
 
 void CommandRun::AddRows(const std::vector<ListRowCells>& rows) {
   HWND list = windows.List();
+  // As the host fills its list: one repaint for all the rows, not one each.
+  ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   for (const ListRowCells& row : rows) {
     const int index = AppendListRow(list, row[0], nextParam_++);
     for (int column = 1; column < 3; ++column) SetListCellText(list, index, column, row[column]);
   }
+  ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
 }
 
 HostCallRecord CommandRun::Record(const std::vector<std::wstring>& selectedNames) {
