@@ -21,10 +21,13 @@ ProgressDialogSlot* SlotOf(HWND dialog) {
 void ShowCancelling(HWND dialog) {
   ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, kCancelling);
   HWND button = ::GetDlgItem(dialog, IDCANCEL);
-  // A disabled window keeps no focus: the dialog itself takes it, so that
-  // the keyboard still reaches the dialog manager.
-  if (::GetFocus() == button) ::SetFocus(dialog);
+  const bool hadFocus = ::GetFocus() == button;
   ::EnableWindow(button, FALSE);
+  // A disabled window loses the focus: the dialog takes it back (the dialog
+  // manager hands it to a control that can have it), so that the keyboard
+  // still reaches the dialog. Given while the button was still enabled, the
+  // dialog manager would hand it back to the button.
+  if (hadFocus) ::SetFocus(dialog);
 }
 
 // The root of a path as users write it: "C:\" or "\\server\share\".

@@ -5,7 +5,8 @@
 // The window is held in a slot of its creator's, which the dialog updates:
 // its cancel command (the button, Alt+C, Esc, the close box) marks the slot
 // cancelled and turns the dialog into its cancelling look (the path line
-// says "中止しています…", the button is disabled), and the dialog stays up
+// says "中止しています…", the button is disabled, the focus is on whatever
+// control of the dialog can have it), and the dialog stays up
 // until its creator closes it; destroyed any other way (with its owner,
 // say), it empties the slot and marks it cancelled. The dialog never
 // enables its owner: whoever created it does, when the run ends.

@@ -72,7 +72,7 @@ TEST_P(BuiltResources, ProgressDialogTemplate102) {
   EXPECT_EQ(dialog->x, 0);
   EXPECT_EQ(dialog->y, 0);
   EXPECT_EQ(dialog->cx, 187);
-  EXPECT_EQ(dialog->cy, 47);
+  EXPECT_EQ(dialog->cy, 57);
   EXPECT_EQ(dialog->menu, NameOrOrdinal{});
   EXPECT_EQ(dialog->windowClass, NameOrOrdinal{});
   EXPECT_EQ(dialog->caption, kDialogCaption);
@@ -83,13 +83,13 @@ TEST_P(BuiltResources, ProgressDialogTemplate102) {
     EXPECT_EQ(dialog->italic, 0);
   }
 
-  ASSERT_EQ(dialog->items.size(), 2u);
+  ASSERT_EQ(dialog->items.size(), 3u);
   const DialogItem& button = dialog->items[0];
   EXPECT_EQ(button.id, static_cast<DWORD>(IDCANCEL));
   EXPECT_EQ(button.windowClass, (NameOrOrdinal{kButtonAtom, L""}));
   EXPECT_EQ(button.text, (NameOrOrdinal{-1, kCancelText}));
   EXPECT_EQ(button.x, 68);
-  EXPECT_EQ(button.y, 25);
+  EXPECT_EQ(button.y, 35);
   EXPECT_EQ(button.cx, 50);
   EXPECT_EQ(button.cy, 14);
   EXPECT_EQ(button.style,
@@ -108,6 +108,55 @@ TEST_P(BuiltResources, ProgressDialogTemplate102) {
   EXPECT_EQ(pathLine.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT));
   EXPECT_EQ(pathLine.exStyle, 0u);
   EXPECT_EQ(pathLine.extraBytes, 0);
+
+  // The totals line: one line that never wraps and ends with an ellipsis
+  // when the text is wider than it; empty until the run's first totals.
+  const DialogItem& totalsLine = dialog->items[2];
+  EXPECT_EQ(totalsLine.id, 1001u);
+  EXPECT_EQ(totalsLine.windowClass, (NameOrOrdinal{kStaticAtom, L""}));
+  EXPECT_EQ(totalsLine.text, (NameOrOrdinal{-1, L""}));
+  EXPECT_EQ(totalsLine.x, 7);
+  EXPECT_EQ(totalsLine.y, 17);
+  EXPECT_EQ(totalsLine.cx, 173);
+  EXPECT_EQ(totalsLine.cy, 8);
+  // Its style is written out whole, WS_GROUP included: resource compilers
+  // differ in whether a written style keeps LTEXT's default WS_GROUP.
+  EXPECT_EQ(totalsLine.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_GROUP |
+                                                 SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS));
+  EXPECT_EQ(totalsLine.exStyle, 0u);
+  EXPECT_EQ(totalsLine.extraBytes, 0);
+}
+
+// Every control lies wholly inside the dialog's client area at the
+// template's size (a control that sticks out is clipped: a line cut off at
+// the bottom, half a button), and no two controls overlap (the totals line
+// drawn over the path line or the button). All in dialog units, the
+// template's own measure, which scales alike at every DPI.
+TEST_P(BuiltResources, ProgressDialogControlsFitAndDoNotOverlap) {
+  const std::optional<DialogTemplate> dialog =
+      ParseDialogTemplate(ResourceBytes(Module(), kDialogResourceType, 102, kJapanese));
+  ASSERT_TRUE(dialog.has_value()) << "no well-formed dialog 102 in Japanese";
+  ASSERT_EQ(dialog->items.size(), 3u);
+
+  for (const DialogItem& item : dialog->items) {
+    SCOPED_TRACE(testing::Message() << "control " << item.id);
+    EXPECT_GT(item.cx, 0);
+    EXPECT_GT(item.cy, 0);
+    EXPECT_GE(item.x, 0);
+    EXPECT_GE(item.y, 0);
+    EXPECT_LE(item.x + item.cx, dialog->cx);
+    EXPECT_LE(item.y + item.cy, dialog->cy);
+  }
+
+  const auto overlap = [](const DialogItem& a, const DialogItem& b) {
+    return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+  };
+  for (size_t i = 0; i < dialog->items.size(); ++i) {
+    for (size_t j = i + 1; j < dialog->items.size(); ++j) {
+      EXPECT_FALSE(overlap(dialog->items[i], dialog->items[j]))
+          << "controls " << dialog->items[i].id << " and " << dialog->items[j].id << " overlap";
+    }
+  }
 }
 
 TEST_P(BuiltResources, VersionResource1) {
