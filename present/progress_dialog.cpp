@@ -101,10 +101,30 @@ void ShowProgressPath(HWND dialog, std::wstring_view path, std::wstring& lastSho
   ::SetWindowTextW(line, compacted);
 }
 
-void ShowProgressTotals(HWND dialog, std::wstring_view text, std::wstring& lastShownText) {
-  if (text == lastShownText) return;
-  lastShownText.assign(text);
-  if (dialog) ::SetDlgItemTextW(dialog, IDC_PROGRESS_TOTALS, lastShownText.c_str());
+void ShowProgressTotals(HWND dialog, const std::vector<std::wstring>& texts,
+                        std::wstring& lastShownText) {
+  HWND line = dialog ? ::GetDlgItem(dialog, IDC_PROGRESS_TOTALS) : nullptr;
+  if (!line || texts.empty()) return;
+  // Measured in the font the line draws with, at the display's resolution.
+  WindowDc dc(::GetDC(line), WindowDcReleaser{line});
+  RECT rect{};
+  ::GetClientRect(line, &rect);
+  const auto font = reinterpret_cast<HFONT>(::SendMessageW(line, WM_GETFONT, 0, 0));
+  const HGDIOBJ dcFont = dc && font ? ::SelectObject(dc.get(), font) : nullptr;
+  const std::wstring* fitting = &texts.back();
+  for (const std::wstring& text : texts) {
+    SIZE extent{};
+    if (dc &&
+        ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent) &&
+        extent.cx <= rect.right - rect.left) {
+      fitting = &text;
+      break;
+    }
+  }
+  if (dcFont) ::SelectObject(dc.get(), dcFont);
+  if (*fitting == lastShownText) return;
+  lastShownText = *fitting;
+  ::SetWindowTextW(line, lastShownText.c_str());
 }
 
 void PumpProgressMessages(const ProgressDialogSlot& slot, TakenQuit& quit) {

@@ -16,6 +16,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ProgressDialogSlot {
   HWND window = nullptr;   // the dialog while it exists
@@ -48,9 +49,12 @@ void DestroyProgressDialog(ProgressDialogSlot& slot);
 // Without a dialog nothing shows.
 void ShowProgressPath(HWND dialog, std::wstring_view path, std::wstring& lastShownPath);
 
-// Puts text on the dialog's totals line unless it equals lastShownText;
-// records it there. Without a dialog nothing shows.
-void ShowProgressTotals(HWND dialog, std::wstring_view text, std::wstring& lastShownText);
+// Puts on the dialog's totals line the first of texts (longest first) that
+// fits the line's width in the line's font, or the last when none does,
+// unless it equals lastShownText; records it there. Without a dialog
+// nothing shows.
+void ShowProgressTotals(HWND dialog, const std::vector<std::wstring>& texts,
+                        std::wstring& lastShownText);
 
 // Dispatches the messages waiting in the thread's queue, at most 64, letting
 // the dialog manager have each first while the dialog in the slot exists. A

@@ -167,7 +167,7 @@ void RunProgress::ShowLines(DWORD now) {
   lastLinesTick_ = now;
   record_.TakeFolder(folder_);
   ShowProgressPath(dialog_.window, DisplayPath(folder_), shownPath_);
-  ShowProgressTotals(dialog_.window, ProgressTotalsText(record_.Totals(), format_), shownTotals_);
+  ShowProgressTotals(dialog_.window, ProgressTotalsTexts(record_.Totals(), format_), shownTotals_);
 }
 
 void RunProgress::CloseDialog() {

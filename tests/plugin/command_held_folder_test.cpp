@@ -17,12 +17,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
 
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
+#include "present/progress_text.h"
 #include "resources/resource.h"
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
@@ -67,12 +69,27 @@ struct Observation {
   bool hostEnabledWhileHeld = false;      // at a firing after the click, before the call returned
   bool dialogGoneWhileHeld = false;       // the same, for the dialog
   bool dialogCancellingWhileHeld = true;  // its button disabled at every such firing
-  // The dialog's totals line: the text the timer waits for before it acts
-  // (empty: none), whether it came, and every text the line was given.
-  std::wstring totalsToWaitFor;
+  // The dialog's totals line: the texts the timer waits for before it acts
+  // (one of them, whichever fits the line; none: no wait), whether one came,
+  // and every text the line was given.
+  std::vector<std::wstring> totalsToWaitFor;
   bool totalsCame = false;
   std::vector<std::wstring> totalsShown;
 };
+
+// The texts of the totals line for these totals of the three targets, in
+// the host's plain bytes: the whole text, or a shorter one where the line's
+// font leaves it too narrow.
+std::vector<std::wstring> TotalsTexts(std::uint64_t size, std::uint64_t files,
+                                      std::uint64_t folders, std::size_t done) {
+  RunTotals totals;
+  totals.size = size;
+  totals.files = files;
+  totals.folders = folders;
+  totals.targetsDone = done;
+  totals.targets = 3;
+  return ProgressTotalsTexts(totals, SizeFormat{});
+}
 
 // The host's timer carries the observation as its ID.
 Observation& SeenBy(UINT_PTR timer) { return *reinterpret_cast<Observation*>(timer); }
@@ -161,7 +178,9 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR timer, DWORD) {
   if (seen.firingsWhileShown.size() < kActAtFiring || !dialog || !seen.held) return;
   // The line shows what is listed at most every 250 ms: give it some seconds.
   if (!seen.totalsToWaitFor.empty() && !seen.totalsCame) {
-    seen.totalsCame = TextOf(GetDlgItem(dialog, IDC_PROGRESS_TOTALS)) == seen.totalsToWaitFor;
+    const std::wstring shown = TextOf(GetDlgItem(dialog, IDC_PROGRESS_TOTALS));
+    seen.totalsCame = std::find(seen.totalsToWaitFor.begin(), seen.totalsToWaitFor.end(), shown) !=
+                      seen.totalsToWaitFor.end();
     if (!seen.totalsCame && seen.firingsWhileShown.size() < kActAtFiring + 100) return;
   }
   AcquireSRWLockExclusive(&seen.lock);
@@ -282,9 +301,7 @@ class CommandHeldFolder : public testing::Test {
 // targets of three done. Its last text, once the pass has ended, is the sum
 // of the rows.
 TEST_F(CommandHeldFolder, TheHostAnswersAndTheOthersWalkWhileAFolderIsHeld) {
-  seen_.totalsToWaitFor = L"210 バイト\u3000"
-                          L"63 ファイル\u3000"
-                          L"61 フォルダ\u3000（2/3 完了）";
+  seen_.totalsToWaitFor = TotalsTexts(210, 63, 61, 2);
   DWORD end = 0;
   EXPECT_EQ(Run(end), 1);
   ASSERT_NE(seen_.acted.load(), 0u) << "the hold was never released";
@@ -296,9 +313,9 @@ TEST_F(CommandHeldFolder, TheHostAnswersAndTheOthersWalkWhileAFolderIsHeld) {
                                                     {L"b", L"<102>", L"62files/61dirs"},
                                                     {L"c", L"<16>", L"1files/0dirs"}}));
   ASSERT_FALSE(seen_.totalsShown.empty());
-  EXPECT_EQ(seen_.totalsShown.back(), L"218 バイト\u3000"
-                                      L"64 ファイル\u3000"
-                                      L"61 フォルダ\u3000（3/3 完了）");
+  const std::vector<std::wstring> atTheEnd = TotalsTexts(218, 64, 61, 3);
+  EXPECT_NE(std::find(atTheEnd.begin(), atTheEnd.end(), seen_.totalsShown.back()), atTheEnd.end())
+      << testing::PrintToString(seen_.totalsShown.back());
 }
 
 // The platform abandons the held read: the run ends at once.

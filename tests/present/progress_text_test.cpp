@@ -1,11 +1,12 @@
 // The progress dialog's totals line: the bytes as the host writes sizes
 // under each of its size settings, the counts with thousands separators and
-// the targets done of all, parted by ideographic spaces (U+3000, written as
-// \u3000 below since it cannot be told from a space by eye).
+// the targets done of all, parted by plain spaces; and the shorter texts for
+// a line too narrow for the whole one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "present/progress_text.h"
 #include "sizing/folder_entry.h"
@@ -47,12 +48,12 @@ const char* const kColumnNames[4] = {"plain bytes", "1024, two decimals", "1000,
                                      "1024, KB only, two decimals"};
 
 // Every row's counts are the same: what follows the size part.
-const std::wstring kCountsPart = L"\u3000"
+const std::wstring kCountsPart = L" "
                                  L"1,234 ファイル"
-                                 L"\u3000"
+                                 L" "
                                  L"56 フォルダ"
-                                 L"\u3000"
-                                 L"（3/12 完了）";
+                                 L" "
+                                 L"(3/12 完了)";
 
 struct SizeRow {
   const char* name;
@@ -110,77 +111,88 @@ TEST(ProgressTotalsText, CountsAndTargetsDone) {
        Totals(1234567890, 1234, 56, 3, 12),
        {1, 1000, 1, 0},
        L"1.23GB"
-       L"\u3000"
+       L" "
        L"1,234 ファイル"
-       L"\u3000"
+       L" "
        L"56 フォルダ"
-       L"\u3000"
-       L"（3/12 完了）"},
+       L" "
+       L"(3/12 完了)"},
       {"nothing listed yet",
        Totals(0, 0, 0, 0, 5),
        {1, 1024, 1, 0},
        L"0 バイト"
-       L"\u3000"
+       L" "
        L"0 ファイル"
-       L"\u3000"
+       L" "
        L"0 フォルダ"
-       L"\u3000"
-       L"（0/5 完了）"},
+       L" "
+       L"(0/5 完了)"},
       {"no targets",
        Totals(0, 0, 0, 0, 0),
        {0, 1024, 0, 0},
        L"0 バイト"
-       L"\u3000"
+       L" "
        L"0 ファイル"
-       L"\u3000"
+       L" "
        L"0 フォルダ"
-       L"\u3000"
-       L"（0/0 完了）"},
+       L" "
+       L"(0/0 完了)"},
       {"three digits, no separator",
        Totals(1000, 999, 100, 99, 100),
        {0, 1024, 0, 0},
        L"1,000 バイト"
-       L"\u3000"
+       L" "
        L"999 ファイル"
-       L"\u3000"
+       L" "
        L"100 フォルダ"
-       L"\u3000"
-       L"（99/100 完了）"},
+       L" "
+       L"(99/100 完了)"},
       {"separators in every count",
        Totals(1536, 1234567, 1000, 1000, 12345),
        {1, 1024, 1, 0},
        L"1.50KB"
-       L"\u3000"
+       L" "
        L"1,234,567 ファイル"
-       L"\u3000"
+       L" "
        L"1,000 フォルダ"
-       L"\u3000"
-       L"（1,000/12,345 完了）"},
+       L" "
+       L"(1,000/12,345 完了)"},
       {"all done",
        Totals(5242880, 20000, 21040, 3, 3),
        {1, 1024, 0, 0},
        L"5MB"
-       L"\u3000"
+       L" "
        L"20,000 ファイル"
-       L"\u3000"
+       L" "
        L"21,040 フォルダ"
-       L"\u3000"
-       L"（3/3 完了）"},
+       L" "
+       L"(3/3 完了)"},
       {"the widest counts",
        Totals(kSizeUnknown, ~std::uint64_t{0}, ~std::uint64_t{0}, 0, 1),
        {1, 1000, 1, 0},
        L"18.45EB"
-       L"\u3000"
+       L" "
        L"18,446,744,073,709,551,615 ファイル"
-       L"\u3000"
+       L" "
        L"18,446,744,073,709,551,615 フォルダ"
-       L"\u3000"
-       L"（0/1 完了）"},
+       L" "
+       L"(0/1 完了)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ProgressTotalsText(c.totals, Format(c.units)), c.text);
   }
+}
+
+// Longest first: the whole text, then without the folders, then the bytes
+// and the targets done alone.
+TEST(ProgressTotalsText, ShorterTextsLeaveOutTheFoldersThenTheFiles) {
+  const Units plain = {0, 1024, 0, 0};
+  EXPECT_EQ(ProgressTotalsTexts(Totals(1234567890, 123456, 12345, 12, 34), Format(plain)),
+            (std::vector<std::wstring>{
+                L"1,234,567,890 バイト 123,456 ファイル 12,345 フォルダ (12/34 完了)",
+                L"1,234,567,890 バイト 123,456 ファイル (12/34 完了)",
+                L"1,234,567,890 バイト (12/34 完了)"}));
 }
 
 }  // namespace

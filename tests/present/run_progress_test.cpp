@@ -849,7 +849,7 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
 // record goes on changing.
 TEST_F(ProgressTest, TheTotalsLineShowsTheRecordsTotalsAtMostEvery250Ms) {
   record_->BeginTargets(12);
-  record_->AddListed(FolderSums{1234567890, 1234, 56});
+  record_->AddListed(FolderSums{1536, 12, 3});
   for (int i = 0; i < 3; ++i) record_->TargetDone();
   HWND dialog = ShowDialog();  // at 6001
   ASSERT_NE(dialog, nullptr);
@@ -912,6 +912,42 @@ TEST_F(ProgressTest, TheTotalsLineShowsTheRecordsTotalsAtMostEvery250Ms) {
   EXPECT_EQ(TextOf(path), kCancellingText);
   RemoveWindowSubclass(totals, SetTextSpy, 1);
   RemoveWindowSubclass(path, SetTextSpy, 1);
+}
+
+// Counts too large for the whole text to fit the line, measured in the
+// line's own font: the line shows the longest of the shorter texts that
+// fits, and the whole text once there is room again (never here: counts
+// only grow).
+TEST_F(ProgressTest, ATotalsTextTooWideForTheLineGivesWayToAShorterOne) {
+  record_->BeginTargets(1234);
+  record_->AddListed(FolderSums{1234567890, 1234567, 123456});
+  HWND dialog = ShowDialog();
+  ASSERT_NE(dialog, nullptr);
+  HWND totals = GetDlgItem(dialog, IDC_PROGRESS_TOTALS);
+  RECT line{};
+  GetClientRect(totals, &line);
+  const auto width = [totals](const std::wstring& text) {
+    HDC dc = GetDC(totals);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(totals, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(totals, dc);
+    return extent.cx;
+  };
+  const std::vector<std::wstring> texts = ProgressTotalsTexts(record_->Totals(), format_);
+  ASSERT_EQ(texts.size(), 3u);
+  ASSERT_GT(width(texts[0]), line.right) << "the test's premise: the whole text is too wide";
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
+  const std::wstring shown = TextOf(totals);
+  EXPECT_NE(shown, texts[0]);
+  const auto position = std::find(texts.begin(), texts.end(), shown);
+  ASSERT_NE(position, texts.end()) << "not one of the texts";
+  EXPECT_LE(width(shown), line.right) << "shown, and too wide";
+  if (position != texts.begin()) {
+    EXPECT_GT(width(*(position - 1)), line.right) << "a longer text would have fitted";
+  }
 }
 
 // At the pass's end the lines show the record as it is, whatever the time
