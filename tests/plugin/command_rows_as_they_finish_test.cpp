@@ -111,7 +111,7 @@ void CALLBACK MoveCsRow(HWND host, UINT, UINT_PTR timer, DWORD) {
     scene.step = 1;
     SendMessageW(list, LVM_DELETEITEM, 2, 0);
     SetEvent(scene.releaseC);
-  } else if (scene.step == 1 && TotalsLine(dialog).find(L"（2/3 完了）") != std::wstring::npos) {
+  } else if (scene.step == 1 && TotalsLine(dialog).find(L"(2/3 完了)") != std::wstring::npos) {
     scene.step = 2;
   } else if (scene.step == 2) {
     scene.step = 3;
