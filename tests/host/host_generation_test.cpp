@@ -1,4 +1,6 @@
 // Which host generation a window belongs to, read from real window trees.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // The host's settings of each generation, read from real registry keys.
+//
+// Time limit: 120 s
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,4 +1,6 @@
 // One value of the host's settings key, read from the real registry.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include "host/host_value.h"

@@ -8,6 +8,8 @@
 //
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
+//
+// Time limit: 120 s
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -8,6 +8,8 @@
 // This program links the command's code directly: the tick seam shows the
 // dialog at the run's second poll, and every later poll pumps; the open hook
 // holds big until the list has changed.
+//
+// Time limit: 120 s
 #include <gtest/gtest.h>
 
 #include <windows.h>

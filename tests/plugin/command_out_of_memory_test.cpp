@@ -3,6 +3,8 @@
 //
 // This program links the command's code directly and hooks the global
 // allocation functions, so that one allocation fails on request.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <windows.h>

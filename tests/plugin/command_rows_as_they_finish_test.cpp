@@ -6,6 +6,8 @@
 //
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <windows.h>

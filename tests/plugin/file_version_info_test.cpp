@@ -1,5 +1,7 @@
 // FileVersionInfo<char> on small fixture libraries, each built with a version
 // resource of its own (tests/fixtures).
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -4,6 +4,8 @@
 //
 // Every buffer is filled with a marker first and is longer than its
 // capacity, so each check sees exactly which bytes were written.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,4 +1,6 @@
 // Turning the host's call record into the command's own request.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,6 @@
 // A call without a folder path is refused before anything else happens.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_folder.h"

@@ -1,6 +1,8 @@
 // Decimal text of a double: exact expansion, half up to 17 significant
 // digits, then half up to the shown places. Expected texts were derived from
 // the exact decimal value of each double, given beside it where it matters.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <cfloat>

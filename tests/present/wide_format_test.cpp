@@ -1,4 +1,6 @@
 // The formatting function behind every text written into the host's list.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <string>

@@ -3,6 +3,8 @@
 // level, a poll for every folder and every item, a cancel seen at once. The
 // tick seam sees every poll: it records the folder that the pass told the
 // progress it is opening, and can act in the middle of the pass.
+//
+// Time limit: 60 s
 #include <windows.h>
 
 #include <gtest/gtest.h>

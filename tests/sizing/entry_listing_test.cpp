@@ -1,4 +1,6 @@
 // The entry table of a real folder.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <cstdint>

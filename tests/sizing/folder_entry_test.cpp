@@ -1,4 +1,6 @@
 // Display names, the saturating size sum and the lookup by display name.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <cstdint>

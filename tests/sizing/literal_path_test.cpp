@@ -1,5 +1,7 @@
 // The literal form of paths ("\\?\..."): what the platform would normalise
 // is normalised here, except the ends of names.
+//
+// Time limit: 60 s
 #include <gtest/gtest.h>
 
 #include <windows.h>
