@@ -4,7 +4,7 @@
 // kind. Each call must come back with a refusal or a normal result, with the
 // host whole, and with nothing written where the list is not.
 //
-// Time limit: 120 s
+// Time limit: 30 s (slowest of 20 runs on wine64: 7 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 // folders with one file each, tens of thousands of empty folders, and chains
 // of nested folders that each hold only the next.
 //
-// Time limit: 120 s
+// Time limit: 30 s (slowest of 20 runs on wine64: 9 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -9,7 +9,7 @@
 // dialog at the run's second poll, and every later poll pumps; the open hook
 // holds big until the list has changed.
 //
-// Time limit: 120 s
+// Time limit: 30 s (slowest of 20 runs on wine64: 4 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 // digits, then half up to the shown places. Expected texts were derived from
 // the exact decimal value of each double, given beside it where it matters.
 //
-// Time limit: 60 s
+// Time limit: 30 s (slowest of 20 runs on wine64: 2 s)
 #include <gtest/gtest.h>
 
 #include <cfloat>

@@ -4,7 +4,7 @@
 // tick seam sees every poll: it records the folder that the pass told the
 // progress it is opening, and can act in the middle of the pass.
 //
-// Time limit: 60 s
+// Time limit: 30 s (slowest of 20 runs on wine64: 3 s)
 #include <windows.h>
 
 #include <gtest/gtest.h>

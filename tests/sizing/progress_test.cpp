@@ -1,7 +1,7 @@
 // The progress clock, the real progress dialog and its cancellation, driven
 // through the tick seam with a real owner window.
 //
-// Time limit: 120 s
+// Time limit: 30 s (slowest of 20 runs on wine64: 11 s)
 #include <windows.h>
 #include <commctrl.h>
 

@@ -3,7 +3,7 @@
 // one-thread walk of its tree, worked out by hand below, however the folders
 // are shared out.
 //
-// Time limit: 120 s
+// Time limit: 120 s (slowest of 20 runs on wine64: 57 s)
 #include <windows.h>
 
 #include <gtest/gtest.h>
