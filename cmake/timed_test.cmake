@@ -21,9 +21,16 @@ set(VARDEL_TEST_TIME_SCALE ${vardel_default_time_scale} CACHE STRING
 # The program finds the scale in VARDEL_TEST_TIME_SCALE (tests/support/
 # time_scale.h), for the waits inside it; further variables go in with
 # set_property(TEST ... APPEND PROPERTY ENVIRONMENT ...).
+#
+# A program that crashes under Wine fails even when its exit status says
+# otherwise: with Wine's crash report running (winedbg --auto, without its
+# dialog in the test prefix), about one crash in four ended with status 0
+# here. The line that Wine prints before it starts the debugger ("wine:
+# Unhandled page fault ...") was there every time.
 function(vardel_add_timed_test name seconds)
   add_test(NAME ${name} COMMAND ${ARGN})
   math(EXPR limit "${seconds} * ${VARDEL_TEST_TIME_SCALE}")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit}
-    ENVIRONMENT "VARDEL_TEST_TIME_SCALE=${VARDEL_TEST_TIME_SCALE}")
+    ENVIRONMENT "VARDEL_TEST_TIME_SCALE=${VARDEL_TEST_TIME_SCALE}"
+    FAIL_REGULAR_EXPRESSION "wine: Unhandled ")
 endfunction()

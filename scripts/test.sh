@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds both targets, and runs
-# every test with CTest under Xvfb, each build in a fresh Wine prefix: first
+# every test with CTest under Xvfb, each build in a fresh Wine prefix with one
+# wineserver for its whole run (scripts/lib/wine_session.sh): first
 # the x86_64 build through wine64 (quick, so its failures come first), then
 # the i686 build, the product itself, through Debian's 32-bit Wine emulated
 # by qemu-i386 (scripts/test_i686.sh). Ends with one summary of both; exits
@@ -16,12 +17,13 @@ logs=$(mktemp -d "${TMPDIR:-/tmp}/vardel-test.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
 
 # Every test has its own time limit (tests/CMakeLists.txt); --timeout is for
-# one that has none. Each half in a process of its own, with its own prefix.
+# one that has none. Each half in a process of its own, with its own prefix
+# and one wineserver for the whole half.
 run_x86_64() {
-  source "$top/scripts/lib/wine.sh"
+  source "$top/scripts/lib/wine_session.sh"
   vardel_wine_start
   cd "$build/x86_64"
-  vardel_on_display ctest --output-on-failure --timeout 120 "$@"
+  vardel_wine_session wine64 ctest --output-on-failure --timeout 120 "$@"
 }
 
 summary=()

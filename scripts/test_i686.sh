@@ -7,7 +7,7 @@
 # fails. scripts/test.sh runs it after the x86_64 tests.
 # Usage: scripts/test_i686.sh [ctest arguments...]   (after scripts/build.sh)
 source "$(dirname "$0")/lib/common.sh"
-source "$top/scripts/lib/wine.sh"
+source "$top/scripts/lib/wine_session.sh"
 source "$top/scripts/lib/wine32.sh"
 
 "$top/scripts/setup.sh" --wine32
@@ -21,18 +21,7 @@ cmake --build "$build/i686-tests" --parallel "$jobs" >/dev/null
 # the settings for a test run already in it.
 vardel_wine32_start
 
-# One server for the whole run: an emulated client that meets a server still
-# shutting down can stall for minutes. It keeps Wine's own background
-# processes (services, devices, the desktop) running too, and those hold the
-# output of the program that started them: start them first, with nowhere to
-# write, or CTest would wait for the end of a test's output until its time
-# limit. Every Wine process has ended before Xvfb does.
-"$WINESERVER" -p
+# One server for the whole run (scripts/lib/wine_session.sh): an emulated
+# client that meets a server still shutting down can stall for minutes.
 cd "$build/i686-tests"
-vardel_on_display bash -c '
-  "$0" cmd /c exit </dev/null >/dev/null 2>&1
-  ctest "$@"
-  status=$?
-  "$WINESERVER" -k
-  "$WINESERVER" -w
-  exit $status' "$top/scripts/wine32_run.sh" --output-on-failure --timeout 600 "$@"
+vardel_wine_session "$top/scripts/wine32_run.sh" ctest --output-on-failure --timeout 600 "$@"

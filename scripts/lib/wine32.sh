@@ -28,7 +28,7 @@ export VARDEL_WINE32_DIR VARDEL_WINE32_ROOT
 # The 32-bit clients talk to the 64-bit server of the same Wine version.
 vardel_wine32_env() {
   export WINEARCH=win32
-  export WINESERVER=/usr/lib/wine/wineserver64
+  export WINESERVER=$VARDEL_WINESERVER
   vardel_wine_settings_env
 }
 

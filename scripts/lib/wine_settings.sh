@@ -2,6 +2,11 @@
 # that runs this project's programs gets, wine64 and the emulated 32-bit one
 # alike. Defines no traps and runs nothing.
 
+# The system's 64-bit wineserver: it serves wine64 and the emulated 32-bit
+# clients alike. (/usr/lib/wine/wineserver, which wine64 starts when none is
+# running, runs it with -p0: it ends with its last client.)
+VARDEL_WINESERVER=/usr/lib/wine/wineserver64
+
 # The environment: a quiet log, and no Mono or Gecko installer at a prefix's
 # first start.
 vardel_wine_settings_env() {

@@ -1,4 +1,6 @@
 // Which host generation a window belongs to, read from real window trees.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 6 s)
 #include <gtest/gtest.h>
 
 #include <algorithm>

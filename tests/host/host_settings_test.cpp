@@ -1,4 +1,6 @@
 // The host's settings of each generation, read from real registry keys.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 4 s)
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,4 +1,6 @@
 // One value of the host's settings key, read from the real registry.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include "host/host_value.h"

@@ -11,6 +11,8 @@
 // depends on timing, so the counts may differ a little from run to run: a
 // run that ends before its failure point is run again, and a point that
 // every clean run reached must be reached within a few runs.
+//
+// Time limit: 50 s (slowest of 19 runs on wine64: 22 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -3,6 +3,8 @@
 // counts of none or fewer, and windows that are missing, gone or of another
 // kind. Each call must come back with a refusal or a normal result, with the
 // host whole, and with nothing written where the list is not.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 7 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -3,6 +3,8 @@
 // trees are the shapes that keep a walk away from its polls longest: many
 // folders with one file each, tens of thousands of empty folders, and chains
 // of nested folders that each hold only the next.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 9 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

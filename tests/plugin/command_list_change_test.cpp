@@ -11,6 +11,8 @@
 // This program links the command's code directly: the tick seam shows the
 // dialog at the run's second poll, and every later poll pumps; the open hook
 // holds big until the list has changed.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 4 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

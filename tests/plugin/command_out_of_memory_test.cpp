@@ -5,6 +5,8 @@
 //
 // This program links the command's code directly and hooks the global
 // allocation functions, so that one allocation fails on request.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 3 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -6,6 +6,8 @@
 //
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 8 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

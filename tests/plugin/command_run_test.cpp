@@ -1,5 +1,7 @@
 // Whole runs of the command through the real DLL on real folders: the cells
 // that it writes, in which format, into which rows, and in which order.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 7 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -1,5 +1,7 @@
 // The list sorted again by the computed sizes, through the real DLL, when the
 // host sorts by size; and no sort message otherwise.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 5 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -1,5 +1,7 @@
 // FileVersionInfo<char> on small fixture libraries, each built with a version
 // resource of its own (tests/fixtures).
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <cstdlib>

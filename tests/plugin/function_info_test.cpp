@@ -4,6 +4,8 @@
 //
 // Every buffer is filled with a marker first and is longer than its
 // capacity, so each check sees exactly which bytes were written.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <array>

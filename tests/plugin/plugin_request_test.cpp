@@ -1,4 +1,6 @@
 // Turning the host's call record into the command's own request.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <string>

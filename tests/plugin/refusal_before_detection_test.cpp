@@ -1,4 +1,6 @@
 // A call without a folder path is refused before anything else happens.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 3 s)
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_folder.h"

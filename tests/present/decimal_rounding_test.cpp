@@ -1,6 +1,8 @@
 // Decimal text of a double: exact expansion, half up to 17 significant
 // digits, then half up to the shown places. Expected texts were derived from
 // the exact decimal value of each double, given beside it where it matters.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 2 s)
 #include <gtest/gtest.h>
 
 #include <cfloat>

@@ -2,6 +2,8 @@
 // the list's own search gives (the exact label first, else the first that
 // equals it but for letter case), on a real list view, and the labels read
 // again once per change of the list, never once per name.
+//
+// Time limit: 60 s (not measured yet)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -2,6 +2,8 @@
 // under each of its size settings, the counts with thousands separators and
 // the targets done of all, parted by plain spaces; and the shorter texts for
 // a line too narrow for the whole one.
+//
+// Time limit: 60 s (not measured yet)
 #include <gtest/gtest.h>
 
 #include <cstdint>

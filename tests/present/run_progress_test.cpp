@@ -1,5 +1,7 @@
 // The progress clock, the real progress dialog, its two lines and its
 // cancellation, driven through the tick seam with a real owner window.
+//
+// Time limit: 60 s (not measured yet)
 #include <windows.h>
 #include <commctrl.h>
 

@@ -1,5 +1,7 @@
 // The sort by size, on a real list view in report view: the comparator's
 // answers pair for pair, and whole sorts read back from the list.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 4 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

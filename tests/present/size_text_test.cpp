@@ -1,5 +1,7 @@
 // The size and count texts under every combination of the host's size
 // settings, and the words for a sum that was cancelled or failed.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <cstdint>

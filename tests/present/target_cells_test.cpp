@@ -2,6 +2,8 @@
 // the writing of them into a real list view as targets finish, then at the
 // end of the run, when rows that the host made anew meanwhile are written
 // again.
+//
+// Time limit: 60 s (not measured yet)
 #include <gtest/gtest.h>
 
 #include <windows.h>

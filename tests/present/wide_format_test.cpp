@@ -1,4 +1,6 @@
 // The formatting function behind every text written into the host's list.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,8 @@
 // The two resources of the built Vardel.dll, read back as raw bytes: the
 // progress dialog template 102 and the version resource 1. Both builds are
 // read when the 32-bit one is known (VARDEL_I686_DLL in the environment).
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <cstdlib>

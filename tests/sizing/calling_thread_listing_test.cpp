@@ -3,6 +3,8 @@
 // a poll for every folder and every item, a cancel seen at once. The test's
 // waits see every poll, with the folder that the pass named in the run's
 // record as the one it is opening, and can act in the middle of the pass.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 3 s)
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 // The entry table of a real folder.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Display names, the saturating size sum and the lookup by display name.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The literal form of paths ("\\?\..."): what the platform would normalise
 // is normalised here, except the ends of names.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -6,6 +6,8 @@
 // the held target is cancelled, every target before it finished, and no
 // target not begun comes before one begun. Every pass here runs under a
 // watchdog: a pass that does not end fails the program in seconds.
+//
+// Time limit: 30 s (slowest of 19 runs on wine64: 9 s)
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 // thread), 1, 2 and 8 workers: every target gets exactly the figures of the
 // one-thread walk of its tree, worked out by hand below, however the folders
 // are shared out.
+//
+// Time limit: 120 s (slowest of 20 runs on wine64: 57 s)
 #include <windows.h>
 
 #include <gtest/gtest.h>

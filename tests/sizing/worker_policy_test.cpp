@@ -1,5 +1,7 @@
 // How many workers list a run's folders: as many as the processors on a
 // local drive (2 to 8), more on a network folder, whose round trips overlap.
+//
+// Time limit: 60 s (not measured yet)
 #include <gtest/gtest.h>
 
 #include <windows.h>

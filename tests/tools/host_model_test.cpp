@@ -1,6 +1,8 @@
 // The host model as the tests rely on it: a fixture whose settings did not
 // reach the registry must not pass for a valid one, or a case could run
 // without the settings it names.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 3 s)
 #include <gtest/gtest.h>
 
 #include <string>

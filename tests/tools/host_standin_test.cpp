@@ -1,5 +1,7 @@
 // The host stand-in, run as a program on a real folder with the real plug-in:
 // what it prints is what the host's list shows after the command.
+//
+// Time limit: 30 s (slowest of 20 runs on wine64: 9 s)
 #include <windows.h>
 
 #include <gtest/gtest.h>
