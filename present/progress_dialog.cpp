@@ -109,8 +109,9 @@ void ShowProgressTotals(HWND dialog, const std::vector<std::wstring>& texts,
   WindowDc dc(::GetDC(line), WindowDcReleaser{line});
   RECT rect{};
   ::GetClientRect(line, &rect);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_GETFONT answers with the handle as an LRESULT
   const auto font = reinterpret_cast<HFONT>(::SendMessageW(line, WM_GETFONT, 0, 0));
-  const HGDIOBJ dcFont = dc && font ? ::SelectObject(dc.get(), font) : nullptr;
+  HGDIOBJ dcFont = dc && font ? ::SelectObject(dc.get(), font) : nullptr;
   const std::wstring* fitting = &texts.back();
   for (const std::wstring& text : texts) {
     SIZE extent{};

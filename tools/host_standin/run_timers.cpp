@@ -10,12 +10,25 @@ namespace {
 
 constexpr UINT_PTR kCancelTimer = 1;
 constexpr UINT_PTR kDialogShotTimer = 2;
+constexpr UINT_PTR kHostTimer = 3;
 constexpr UINT kRetryMs = 50;
 
 std::wstring g_dialogShotPath;
 std::wstring g_runShotPath;
 bool g_cancelPressed = false;
 bool g_dialogShot = false;
+HostTimerTicks g_ticks;
+
+void CALLBACK RecordTick(HWND, UINT, UINT_PTR, DWORD) {
+  const double now = RunClockMs();
+  if (g_ticks.count == 0) {
+    g_ticks.first = now;
+  } else if (now - g_ticks.last > g_ticks.longestGap) {
+    g_ticks.longestGap = now - g_ticks.last;
+  }
+  g_ticks.last = now;
+  ++g_ticks.count;
+}
 
 void CALLBACK PressCancel(HWND host, UINT, UINT_PTR, DWORD) {
   HWND dialog = FindProgressDialog(host);
@@ -52,6 +65,10 @@ void CALLBACK ShootDialog(HWND host, UINT, UINT_PTR, DWORD) {
 void StartRunTimers(HWND host, const StandinOptions& options) {
   g_cancelPressed = false;
   g_dialogShot = false;
+  g_ticks = HostTimerTicks{};
+  if (options.hostTimerMs > 0) {
+    ::SetTimer(host, kHostTimer, static_cast<UINT>(options.hostTimerMs), RecordTick);
+  }
   if (options.cancelAfterMs >= 0) {
     ::SetTimer(host, kCancelTimer, static_cast<UINT>(options.cancelAfterMs), PressCancel);
   }
@@ -66,6 +83,17 @@ void StartRunTimers(HWND host, const StandinOptions& options) {
 void StopRunTimers(HWND host, bool* cancelPressed, bool* dialogShot) {
   ::KillTimer(host, kCancelTimer);
   ::KillTimer(host, kDialogShotTimer);
+  ::KillTimer(host, kHostTimer);
   *cancelPressed = g_cancelPressed;
   *dialogShot = g_dialogShot;
 }
+
+double RunClockMs() {
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER now;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+HostTimerTicks HostTimerTicksOfRun() { return g_ticks; }

@@ -103,6 +103,8 @@ bool ApplyValue(const std::wstring& name, const std::wstring& value, StandinOpti
   if (name == L"--dialog-screenshot-after") {
     return ParseInt(value, 0, 86400000, &o->dialogScreenshotAfterMs);
   }
+  if (name == L"--host-timer") return ParseInt(value, 1, 60000, &o->hostTimerMs);
+  if (name == L"--cancel-at-cell") return ParseInt(value, 1, 100000000, &o->cancelAtCell);
   if (name == L"--dll") {
     o->dllPath = value;
     return !value.empty();
@@ -125,6 +127,8 @@ bool TakesValue(const std::wstring& name) {
                                           L"--dialog-screenshot",
                                           L"--run-screenshot",
                                           L"--dialog-screenshot-after",
+                                          L"--host-timer",
+                                          L"--cancel-at-cell",
                                           L"--dll"};
   for (const wchar_t* known : kNames) {
     if (name == known) return true;
@@ -139,6 +143,7 @@ bool ApplyFlag(const std::wstring& name, StandinOptions* o) {
   else if (name == L"--folder-mark") o->folderMark = true;
   else if (name == L"--no-folders-first") o->foldersFirst = false;
   else if (name == L"--folders-first") o->foldersFirst = true;
+  else if (name == L"--time-run") o->timeRun = true;
   else return false;
   return true;
 }
@@ -236,6 +241,18 @@ const wchar_t* StandinUsage() {
          L"  --dialog-screenshot-after MS\n"
          L"                           when to take them (default 1500)\n"
          L"  --dll PATH               the plug-in (default Vardel.dll beside this program)\n"
+         L"\n"
+         L"For measuring the run (each prints its lines after the result):\n"
+         L"  --time-run               time DoProcess and, just before and after it, the bare\n"
+         L"                           listing of the targeted folders' trees\n"
+         L"                           (SetCurrentDirectoryW and FindFirstFileW, one folder\n"
+         L"                           after the other); time the host's list's messages\n"
+         L"  --host-timer MS          a timer of the host's window firing every MS\n"
+         L"                           milliseconds during DoProcess: its ticks and the\n"
+         L"                           longest gap between two\n"
+         L"  --cancel-at-cell N       when the plug-in writes its Nth size cell, post the\n"
+         L"                           progress dialog's cancel click (at a later cell if\n"
+         L"                           the dialog is not up yet) and time the rest of the run\n"
          L"  --help                   this text\n"
          L"\n"
          L"Exit status: 0 when the plug-in ran (DoProcess returned 1), 1 when it\n"

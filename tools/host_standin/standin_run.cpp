@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "tools/host_model/message_boxes.h"
 #include "tools/host_model/plugin_library.h"
 #include "tools/host_model/text_conversion.h"
+#include "tools/host_standin/bare_listing.h"
+#include "tools/host_standin/cell_writes.h"
 #include "tools/host_standin/console_output.h"
 #include "tools/host_standin/host_rows.h"
 #include "tools/host_standin/host_window.h"
@@ -124,6 +127,90 @@ void PrintMessageBoxes(const std::vector<RecordedMessageBox>& boxes) {
   }
 }
 
+// The full paths of the folders that the call targets: every folder of the
+// list, or the selected ones.
+std::vector<std::wstring> TargetedFolders(const std::wstring& folder,
+                                          const std::vector<HostRow>& rows,
+                                          const std::vector<std::wstring>& selection) {
+  std::wstring prefix = folder;
+  if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
+  std::vector<std::wstring> folders;
+  for (const HostRow& row : rows) {
+    bool targeted = selection.empty();
+    for (const std::wstring& name : selection) targeted = targeted || name == row.fileName;
+    if (row.isFolder && targeted) folders.push_back(prefix + row.fileName);
+  }
+  return folders;
+}
+
+std::wstring Milliseconds(double ms) {
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%.1f ms", ms);
+  return text;
+}
+
+// The lines of the measures that the options ask for, after the result.
+// bareBefore and bareAfter: the yardstick timed just before DoProcess and
+// just after it, so that a change in the machine's speed during the run
+// shows, and the ratio is to their mean.
+void PrintMeasures(const StandinOptions& options, double runMs, const BareListing& bareBefore,
+                   const BareListing& bareAfter, const HostTimerTicks& ticks, double callStart,
+                   double callEnd, const CellWrites& cells) {
+  if (options.timeRun) {
+    const double bareMs = (bareBefore.ms + bareAfter.ms) / 2;
+    wchar_t ratio[32];
+    std::swprintf(ratio, 32, L"%.2f", bareMs > 0 ? runMs / bareMs : 0.0);
+    PrintOut(L"DoProcess:    " + Milliseconds(runMs) + L"\n");
+    PrintOut(L"bare listing: " + Milliseconds(bareMs) + L" (" + Milliseconds(bareBefore.ms) +
+             L" before DoProcess, " + Milliseconds(bareAfter.ms) + L" after), " +
+             std::to_wstring(bareAfter.folders) + L" folders and " +
+             std::to_wstring(bareAfter.files) + L" files of the targeted trees\n");
+    PrintOut(L"DoProcess / bare listing: " + std::wstring(ratio) + L"\n");
+  }
+  if (options.hostTimerMs > 0) {
+    std::wstring line = L"host timer:   every " + std::to_wstring(options.hostTimerMs) + L" ms, " +
+                        std::to_wstring(ticks.count) + L" ticks during DoProcess";
+    if (ticks.count > 0) {
+      line += L"; the first " + Milliseconds(ticks.first - callStart) +
+              L" after the call, the longest gap between two " + Milliseconds(ticks.longestGap) +
+              L", the last " + Milliseconds(callEnd - ticks.last) + L" before the return";
+    }
+    PrintOut(line + L"\n");
+  }
+  if (options.cancelAtCell > 0 || options.timeRun) {
+    std::wstring line = L"size cells:   " + std::to_wstring(cells.sizeCells) + L" written";
+    if (cells.sizeCells > 0) {
+      line += L", the first " + Milliseconds(cells.firstCellMs - callStart) + L" and the last " +
+              Milliseconds(cells.lastCellMs - callStart) + L" after the call";
+    }
+    PrintOut(line + L"\n");
+    const auto part = [](const wchar_t* name, const ListMessageTime& time) {
+      return std::wstring(name) + L" " + Milliseconds(time.ms) + L" (" +
+             std::to_wstring(time.messages) + L")";
+    };
+    PrintOut(L"in the list:  " + part(L"painting", cells.painting) + L", " +
+             part(L"writes", cells.writes) + L", " + part(L"reads", cells.reads) + L", " +
+             part(L"WM_SETREDRAW", cells.redraw) + L", " + part(L"sorting", cells.sorting) + L", " +
+             part(L"other", cells.other) + L"\n");
+    if (cells.sortEndMs > 0) {
+      PrintOut(L"sort:         began " + Milliseconds(cells.sortStartMs - callStart) +
+               L" after the call, ended " + Milliseconds(callEnd - cells.sortEndMs) +
+               L" before the return\n");
+    }
+  }
+  if (options.cancelAtCell > 0) {
+    if (cells.cancelPosted) {
+      PrintOut(L"cancel:       clicked at size cell " + std::to_wstring(cells.cancelAtCell) +
+               L", " + Milliseconds(cells.cancelAtMs - callStart) + L" after the call" +
+               L"; DoProcess returned " + Milliseconds(callEnd - cells.cancelAtMs) +
+               L" after the click\n");
+    } else {
+      PrintOut(L"cancel:       not clicked: no progress dialog at size cell " +
+               std::to_wstring(options.cancelAtCell) + L" or later\n");
+    }
+  }
+}
+
 }  // namespace
 
 int RunStandin(const StandinOptions& given) {
@@ -176,17 +263,36 @@ int RunStandin(const StandinOptions& given) {
            std::wstring(options.selection.empty() ? L"the whole folder" : L"the selection") +
            L"\n\n");
 
+  // The yardstick, in this process, on the same folders, just before the run
+  // and just after it.
+  const std::vector<std::wstring> targeted = TargetedFolders(folder, rows, options.selection);
+  const BareListing bareBefore = options.timeRun ? ListTreesBare(targeted) : BareListing{};
+
   int result = 0;
   bool cancelPressed = false;
   bool dialogShot = false;
+  double callStart = 0;
+  double callEnd = 0;
+  CellWrites cells;
   {
     const MessageBoxRecorder boxes;
     StartRunTimers(windows.Host(), options);
+    // The list watched for the measures, not otherwise.
+    const bool watchList = options.cancelAtCell > 0 || options.timeRun;
+    if (watchList && !WatchCellWrites(windows.Host(), windows.List(), columns.sizeColumn,
+                                      options.cancelAtCell)) {
+      return Fail(L"cannot watch the list's cells");
+    }
     HostCallRecord record = call.Record();
+    callStart = RunClockMs();
     result = plugin.DoProcess(&record);
+    callEnd = RunClockMs();
+    if (watchList) cells = StopWatchingCellWrites(windows.List());
     StopRunTimers(windows.Host(), &cancelPressed, &dialogShot);
     PrintMessageBoxes(boxes.Boxes());
   }
+  const HostTimerTicks ticks = HostTimerTicksOfRun();
+  const BareListing bareAfter = options.timeRun ? ListTreesBare(targeted) : BareListing{};
   PumpPendingMessages();
 
   PrintOut(FormatHostList(ReadHostList(windows.List(), columns), columns));
@@ -200,6 +306,8 @@ int RunStandin(const StandinOptions& given) {
                L" was not written\n");
   }
   PrintOut(L"\nDoProcess returned " + std::to_wstring(result) + L"\n");
+  PrintMeasures(options, callEnd - callStart, bareBefore, bareAfter, ticks, callStart, callEnd,
+                cells);
 
   if (!options.screenshot.empty() && !SaveWindowPng(windows.Host(), options.screenshot, &error)) {
     PrintError(L"host_standin: " + error + L"\n");

@@ -52,27 +52,38 @@
 #include "sizing/worker_threads.h"
 
 // Bytes the program holds on the heap now, and the most since the last
-// reset, on every thread.
+// reset, on every thread; the blocks it holds now, and at that most (near
+// enough: another thread may allocate between the two counts).
 namespace {
 std::atomic<std::size_t> g_heapBytes{0};
 std::atomic<std::size_t> g_heapPeak{0};
+std::atomic<std::size_t> g_heapBlocks{0};
+std::atomic<std::size_t> g_blocksAtPeak{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
   void* memory = std::malloc(size + 16);
   if (!memory) throw std::bad_alloc();
   *static_cast<std::size_t*>(memory) = size;
+  const std::size_t blocks = ++g_heapBlocks;
   const std::size_t now = g_heapBytes += size;
   std::size_t peak = g_heapPeak.load();
-  while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+  while (now > peak) {
+    if (g_heapPeak.compare_exchange_weak(peak, now)) {
+      g_blocksAtPeak = blocks;
+      break;
+    }
   }
   return static_cast<char*>(memory) + 16;
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void* memory) noexcept {
   if (!memory) return;
-  void* block = static_cast<char*>(memory) - 16;
+  // The block's start by its address: the compiler, seeing a delete of an
+  // object inlined, takes the header before it for an access out of bounds.
+  void* block = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(memory) - 16);
   g_heapBytes -= *static_cast<std::size_t*>(block);
+  --g_heapBlocks;
   std::free(block);
 }
 void operator delete[](void* memory) noexcept { operator delete(memory); }
@@ -213,6 +224,7 @@ PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelA
 struct Timing {
   std::vector<double> seconds;
   std::size_t heapPeak = 0;
+  std::size_t blocksAtPeak = 0;  // of the run with the highest peak
   double Median() const {
     std::vector<double> sorted = seconds;
     std::sort(sorted.begin(), sorted.end());
@@ -225,12 +237,17 @@ struct Timing {
 template <typename Walk>
 Sums Timed(Timing& timing, Walk walk) {
   g_heapPeak = g_heapBytes.load();
+  g_blocksAtPeak = g_heapBlocks.load();
   const std::size_t before = g_heapBytes;
+  const std::size_t blocksBefore = g_heapBlocks;
   const auto start = std::chrono::steady_clock::now();
   const Sums sums = walk();
   timing.seconds.push_back(
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  timing.heapPeak = std::max(timing.heapPeak, g_heapPeak - before);
+  if (g_heapPeak - before >= timing.heapPeak) {
+    timing.heapPeak = g_heapPeak - before;
+    timing.blocksAtPeak = g_blocksAtPeak - blocksBefore;
+  }
   return sums;
 }
 
@@ -410,10 +427,12 @@ int MemoryBenchmark(const std::wstring& tree, int workers) {
   const std::size_t folders = std::size_t{sums.folders} + 1;  // and the tree's own
   std::printf("%ls\n  %zu folders, %u files; N = %d workers\n", tree.c_str(), folders, sums.files,
               workers);
-  std::printf(
-      "  pass: %.1f s; heap peak %zu bytes, %.1f bytes per folder; working set peak %zu KB\n",
-      timing.Fastest(), timing.heapPeak,
-      static_cast<double>(timing.heapPeak) / static_cast<double>(folders), PeakWorkingSet() / 1024);
+  std::printf("  pass: %.1f s; heap peak %zu bytes in %zu blocks: %.1f bytes and %.2f blocks per "
+              "folder; working set peak %zu KB\n",
+              timing.Fastest(), timing.heapPeak, timing.blocksAtPeak,
+              static_cast<double>(timing.heapPeak) / static_cast<double>(folders),
+              static_cast<double>(timing.blocksAtPeak) / static_cast<double>(folders),
+              PeakWorkingSet() / 1024);
   std::fflush(stdout);
   return 0;
 }
