@@ -12,7 +12,7 @@
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
 //
-// Time limit: 40 s (slowest of 20 runs on wine64: 15 s; above 30 s for its 20 s watchdog)
+// Time limit: 40 s (slowest of 10 runs on wine64: 17 s; above 30 s for its 20 s watchdog)
 #include <gtest/gtest.h>
 
 #include <windows.h>

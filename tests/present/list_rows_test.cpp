@@ -3,7 +3,7 @@
 // equals it but for letter case), on a real list view, and the labels read
 // again once per change of the list, never once per name.
 //
-// Time limit: 60 s (not measured yet)
+// Time limit: 30 s (slowest of 10 runs on wine64: 2 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

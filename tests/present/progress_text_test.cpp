@@ -3,7 +3,7 @@
 // the targets done of all, parted by plain spaces; and the shorter texts for
 // a line too narrow for the whole one.
 //
-// Time limit: 60 s (not measured yet)
+// Time limit: 30 s (slowest of 10 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The progress clock, the real progress dialog, its two lines and its
 // cancellation, driven through the tick seam with a real owner window.
 //
-// Time limit: 60 s (not measured yet)
+// Time limit: 30 s (slowest of 10 runs on wine64: 8 s)
 #include <windows.h>
 #include <commctrl.h>
 

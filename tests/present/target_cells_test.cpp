@@ -3,7 +3,7 @@
 // end of the run, when rows that the host made anew meanwhile are written
 // again.
 //
-// Time limit: 60 s (not measured yet)
+// Time limit: 30 s (slowest of 10 runs on wine64: 2 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

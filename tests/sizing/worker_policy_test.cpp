@@ -1,7 +1,7 @@
 // How many workers list a run's folders: as many as the processors on a
 // local drive (2 to 8), more on a network folder, whose round trips overlap.
 //
-// Time limit: 60 s (not measured yet)
+// Time limit: 30 s (slowest of 10 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // The worker threads of a pass leave nothing behind: every thread they start
 // has ended, and every handle they opened is closed, when they go.
 //
-// Time limit: 60 s (not measured yet)
+// Time limit: 30 s (slowest of 10 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>
