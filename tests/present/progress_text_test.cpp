@@ -12,25 +12,9 @@
 
 #include "present/progress_text.h"
 #include "sizing/folder_entry.h"
+#include "tests/support/size_units.h"
 
 namespace {
-
-// The host's size settings that the totals line reads.
-struct Units {
-  DWORD useSizeUnit;
-  DWORD unitBase;
-  DWORD usePtSize;
-  DWORD useKBOnly;
-};
-
-SizeFormat Format(const Units& units) {
-  HostSettings settings;
-  settings.UseSizeUnit = units.useSizeUnit;
-  settings.UnitBase = units.unitBase;
-  settings.UsePtSize = units.usePtSize;
-  settings.UseKBOnly = units.useKBOnly;
-  return SizeFormatOf(settings);
-}
 
 RunTotals Totals(std::uint64_t size, std::uint64_t files, std::uint64_t folders,
                  std::size_t targetsDone, std::size_t targets) {
@@ -45,17 +29,12 @@ RunTotals Totals(std::uint64_t size, std::uint64_t files, std::uint64_t folders,
 
 // The columns: plain bytes with separators; base 1024 with two decimals;
 // base 1000 without decimals; base 1024, KB only, two decimals.
-const Units kColumns[4] = {{0, 1024, 0, 0}, {1, 1024, 1, 0}, {1, 1000, 0, 0}, {1, 1024, 1, 1}};
+const SizeUnits kColumns[4] = {{0, 1024, 0, 0}, {1, 1024, 1, 0}, {1, 1000, 0, 0}, {1, 1024, 1, 1}};
 const char* const kColumnNames[4] = {"plain bytes", "1024, two decimals", "1000, no decimals",
                                      "1024, KB only, two decimals"};
 
 // Every row's counts are the same: what follows the size part.
-const std::wstring kCountsPart = L" "
-                                 L"1,234 ファイル"
-                                 L" "
-                                 L"56 フォルダ"
-                                 L" "
-                                 L"(3/12 完了)";
+const std::wstring kCountsPart = L" 1,234 ファイル 56 フォルダ (3/12 完了)";
 
 struct SizeRow {
   const char* name;
@@ -94,8 +73,9 @@ TEST(ProgressTotalsText, TheSizeAsTheHostWritesSizesUnderEverySetting) {
   for (const SizeRow& row : kSizeRows) {
     for (int column = 0; column < 4; ++column) {
       SCOPED_TRACE(std::string(row.name) + ", " + kColumnNames[column]);
-      EXPECT_EQ(ProgressTotalsText(Totals(row.size, 1234, 56, 3, 12), Format(kColumns[column])),
-                row.sizeParts[column] + kCountsPart);
+      EXPECT_EQ(
+          ProgressTotalsText(Totals(row.size, 1234, 56, 3, 12), FormatOfUnits(kColumns[column])),
+          row.sizeParts[column] + kCountsPart);
     }
   }
 }
@@ -106,91 +86,50 @@ TEST(ProgressTotalsText, CountsAndTargetsDone) {
   const struct {
     const char* name;
     RunTotals totals;
-    Units units;
+    SizeUnits units;
     const wchar_t* text;
   } cases[] = {
       {"the example of the dialog's line",
        Totals(1234567890, 1234, 56, 3, 12),
        {1, 1000, 1, 0},
-       L"1.23GB"
-       L" "
-       L"1,234 ファイル"
-       L" "
-       L"56 フォルダ"
-       L" "
-       L"(3/12 完了)"},
+       L"1.23GB 1,234 ファイル 56 フォルダ (3/12 完了)"},
       {"nothing listed yet",
        Totals(0, 0, 0, 0, 5),
        {1, 1024, 1, 0},
-       L"0 バイト"
-       L" "
-       L"0 ファイル"
-       L" "
-       L"0 フォルダ"
-       L" "
-       L"(0/5 完了)"},
+       L"0 バイト 0 ファイル 0 フォルダ (0/5 完了)"},
       {"no targets",
        Totals(0, 0, 0, 0, 0),
        {0, 1024, 0, 0},
-       L"0 バイト"
-       L" "
-       L"0 ファイル"
-       L" "
-       L"0 フォルダ"
-       L" "
-       L"(0/0 完了)"},
+       L"0 バイト 0 ファイル 0 フォルダ (0/0 完了)"},
       {"three digits, no separator",
        Totals(1000, 999, 100, 99, 100),
        {0, 1024, 0, 0},
-       L"1,000 バイト"
-       L" "
-       L"999 ファイル"
-       L" "
-       L"100 フォルダ"
-       L" "
-       L"(99/100 完了)"},
+       L"1,000 バイト 999 ファイル 100 フォルダ (99/100 完了)"},
       {"separators in every count",
        Totals(1536, 1234567, 1000, 1000, 12345),
        {1, 1024, 1, 0},
-       L"1.50KB"
-       L" "
-       L"1,234,567 ファイル"
-       L" "
-       L"1,000 フォルダ"
-       L" "
-       L"(1,000/12,345 完了)"},
+       L"1.50KB 1,234,567 ファイル 1,000 フォルダ (1,000/12,345 完了)"},
       {"all done",
        Totals(5242880, 20000, 21040, 3, 3),
        {1, 1024, 0, 0},
-       L"5MB"
-       L" "
-       L"20,000 ファイル"
-       L" "
-       L"21,040 フォルダ"
-       L" "
-       L"(3/3 完了)"},
+       L"5MB 20,000 ファイル 21,040 フォルダ (3/3 完了)"},
       {"the widest counts",
        Totals(kSizeUnknown, ~std::uint64_t{0}, ~std::uint64_t{0}, 0, 1),
        {1, 1000, 1, 0},
-       L"18.45EB"
-       L" "
-       L"18,446,744,073,709,551,615 ファイル"
-       L" "
-       L"18,446,744,073,709,551,615 フォルダ"
-       L" "
-       L"(0/1 完了)"},
+       L"18.45EB 18,446,744,073,709,551,615 ファイル "
+       L"18,446,744,073,709,551,615 フォルダ (0/1 完了)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ProgressTotalsText(c.totals, Format(c.units)), c.text);
+    EXPECT_EQ(ProgressTotalsText(c.totals, FormatOfUnits(c.units)), c.text);
   }
 }
 
 // Longest first: the whole text, then without the folders, then the bytes
 // and the targets done alone.
 TEST(ProgressTotalsText, ShorterTextsLeaveOutTheFoldersThenTheFiles) {
-  const Units plain = {0, 1024, 0, 0};
-  EXPECT_EQ(ProgressTotalsTexts(Totals(1234567890, 123456, 12345, 12, 34), Format(plain)),
+  const SizeUnits plain = {0, 1024, 0, 0};
+  EXPECT_EQ(ProgressTotalsTexts(Totals(1234567890, 123456, 12345, 12, 34), FormatOfUnits(plain)),
             (std::vector<std::wstring>{
                 L"1,234,567,890 バイト 123,456 ファイル 12,345 フォルダ (12/34 完了)",
                 L"1,234,567,890 バイト 123,456 ファイル (12/34 完了)",

@@ -8,26 +8,9 @@
 #include <string>
 
 #include "present/size_text.h"
+#include "tests/support/size_units.h"
 
 namespace {
-
-// The host's size settings that the size text reads.
-struct Units {
-  DWORD useSizeUnit;
-  DWORD unitBase;
-  DWORD usePtSize;
-  DWORD useKBOnly;
-};
-
-// The format of those settings, as the command takes it from the host's.
-SizeFormat Format(const Units& units) {
-  HostSettings settings;
-  settings.UseSizeUnit = units.useSizeUnit;
-  settings.UnitBase = units.unitBase;
-  settings.UsePtSize = units.usePtSize;
-  settings.UseKBOnly = units.useKBOnly;
-  return SizeFormatOf(settings);
-}
 
 FolderEntry EntryOfSize(std::uint64_t size) {
   FolderEntry entry;
@@ -37,14 +20,14 @@ FolderEntry EntryOfSize(std::uint64_t size) {
   return entry;
 }
 
-std::wstring SizeText(std::uint64_t size, const Units& units) {
-  return FormatSizeText(EntryOfSize(size), Format(units), UnknownSum::kFailed);
+std::wstring SizeText(std::uint64_t size, const SizeUnits& units) {
+  return FormatSizeText(EntryOfSize(size), FormatOfUnits(units), UnknownSum::kFailed);
 }
 
 // The columns of the worked examples: no units; base 1024 with two decimals
 // and without; base 1000 with two decimals and without; base 1024, KB only,
 // two decimals.
-const Units kColumns[6] = {
+const SizeUnits kColumns[6] = {
     {0, 1024, 0, 0}, {1, 1024, 1, 0}, {1, 1024, 0, 0},
     {1, 1000, 1, 0}, {1, 1000, 0, 0}, {1, 1024, 1, 1},
 };
@@ -91,7 +74,7 @@ TEST(SizeText, WorkedExamplesEveryCell) {
 TEST(SizeText, ScaledValuesRoundHalfUpByTheirStoredDigits) {
   const struct {
     std::uint64_t size;
-    Units units;
+    SizeUnits units;
     const wchar_t* text;
   } cases[] = {
       {1152, {1, 1024, 1, 0}, L"1.13KB"},       // 1.125 exactly
@@ -148,7 +131,7 @@ TEST(SizeText, ScaleSizeStopsOnTheTruncatedQuotient) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " at base " + std::to_string(c.base));
     double scaled = -1;
-    EXPECT_EQ(ScaleSize(c.size, Format({1, c.base, 0, c.kbOnly}), &scaled),
+    EXPECT_EQ(ScaleSize(c.size, FormatOfUnits({1, c.base, 0, c.kbOnly}), &scaled),
               kUnitSuffixes[c.suffix]);
     EXPECT_EQ(scaled, c.scaled);
   }
@@ -158,7 +141,7 @@ TEST(SizeText, ScalingPastExabytesHasNoSuffixAndFails) {
   // Only a base smaller than the host's two gets there: 2^64 - 2 at base 16
   // takes 15 steps.
   double scaled = 0;
-  EXPECT_EQ(ScaleSize(18446744073709551614u, Format({1, 16, 1, 0}), &scaled), nullptr);
+  EXPECT_EQ(ScaleSize(18446744073709551614u, FormatOfUnits({1, 16, 1, 0}), &scaled), nullptr);
   EXPECT_EQ(SizeText(18446744073709551614u, {1, 16, 1, 0}), L"失敗");
 }
 
@@ -192,17 +175,17 @@ TEST(CountText, NoCountColumnGivesAnEmptyText) {
 // without a count column; only such a sum shows it.
 TEST(SizeText, UnknownSizeIsCancelledOrFailedAsTold) {
   const FolderEntry unknown = EntryOfSize(kSizeUnknown);
-  for (const Units& units : kColumns) {
+  for (const SizeUnits& units : kColumns) {
     for (bool countColumn : {true, false}) {
       SCOPED_TRACE(testing::Message() << "count column " << countColumn);
-      EXPECT_EQ(FormatSizeText(unknown, Format(units), UnknownSum::kCancelled), L"中止");
+      EXPECT_EQ(FormatSizeText(unknown, FormatOfUnits(units), UnknownSum::kCancelled), L"中止");
       EXPECT_EQ(FormatCountText(unknown, countColumn, UnknownSum::kCancelled), L"中止");
-      EXPECT_EQ(FormatSizeText(unknown, Format(units), UnknownSum::kFailed), L"失敗");
+      EXPECT_EQ(FormatSizeText(unknown, FormatOfUnits(units), UnknownSum::kFailed), L"失敗");
       EXPECT_EQ(FormatCountText(unknown, countColumn, UnknownSum::kFailed), L"失敗");
     }
   }
   FolderEntry known = EntryOfSize(18446744073709551614u);
-  EXPECT_NE(FormatSizeText(known, Format(kColumns[0]), UnknownSum::kCancelled), L"中止");
+  EXPECT_NE(FormatSizeText(known, FormatOfUnits(kColumns[0]), UnknownSum::kCancelled), L"中止");
   EXPECT_EQ(FormatCountText(known, true, UnknownSum::kCancelled), L"0files/0dirs");
 }
 
