@@ -32,7 +32,7 @@ constexpr WPARAM kHelperMarker = 0x4E4C;  // a marker that a helper thread posts
 // The path line while a cancel is waited for.
 const std::wstring kCancellingText = L"中止しています…";
 // The longest a busy machine may hold the host's thread past its 25 ms wake.
-constexpr DWORD kWakeGapBoundMs = kBusyMachineFactor * 25;
+const DWORD kWakeGapBoundMs = BusyMachineBoundMs(25);
 
 // The tick counter that the progress reads through its seam: each read
 // gives tick and then moves it on by step.

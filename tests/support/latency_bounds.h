@@ -2,10 +2,13 @@
 // hold it to. The promises are measured on a quiet machine by
 // scripts/benchmark_walk.sh; a test runs beside whatever else the machine is
 // doing (another build, an emulator), so it asserts each promise with room
-// for a busy machine, here and nowhere else.
+// for a busy machine, here and nowhere else. The bounds read the time scale
+// when the program starts.
 #pragma once
 
 #include <windows.h>
+
+#include "tests/support/time_scale.h"
 
 // The progress dialog shows this long after the run begins (strictly more).
 inline constexpr DWORD kDialogDelayPromiseMs = 1000;
@@ -16,11 +19,18 @@ inline constexpr DWORD kCancelToEndPromiseMs = 100;
 // goes on (a host timer of 50 ms fires late by at most this).
 inline constexpr DWORD kMessageGapPromiseMs = 250;
 
-// How much slower than promised a busy machine may make the product.
+// How much slower than promised a busy machine may make the product. An
+// emulated build runs every instruction of it slower still, by its time
+// scale (tests/support/time_scale.h): its bounds are that much wider, while
+// the x86_64 build's hold the product to four times its promises.
 inline constexpr DWORD kBusyMachineFactor = 4;
 
-inline constexpr DWORD kCancelToEndBoundMs = kBusyMachineFactor * kCancelToEndPromiseMs;
-inline constexpr DWORD kMessageGapBoundMs = kBusyMachineFactor * kMessageGapPromiseMs;
+inline DWORD BusyMachineBoundMs(DWORD promiseMs) {
+  return ScaledMs(kBusyMachineFactor * promiseMs);
+}
+
+inline const DWORD kCancelToEndBoundMs = BusyMachineBoundMs(kCancelToEndPromiseMs);
+inline const DWORD kMessageGapBoundMs = BusyMachineBoundMs(kMessageGapPromiseMs);
 // The dialog is due at its delay; a busy machine may hold the host's thread
 // for one more gap before the dialog is seen.
-inline constexpr DWORD kDialogSeenBoundMs = kDialogDelayPromiseMs + kMessageGapBoundMs;
+inline const DWORD kDialogSeenBoundMs = kDialogDelayPromiseMs + kMessageGapBoundMs;

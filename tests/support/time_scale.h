@@ -2,8 +2,8 @@
 // scales every test's time limit (cmake/timed_test.cmake), handed to each
 // test program in VARDEL_TEST_TIME_SCALE. Waits and observation windows of a
 // test (when to click, how many timer firings to expect in a span) scale with
-// it; bounds that the product promises (a pump gap, a cancel's latency) do
-// not.
+// it, and so do the bounds that hold the product to its latency promises
+// (tests/support/latency_bounds.h).
 #pragma once
 
 #include <windows.h>
