@@ -491,6 +491,30 @@ TEST_F(ProgressTest, CloseWithoutADialogChangesNothing) {
   }
 }
 
+// An owner that was disabled when the dialog came (a host's own modal
+// window, an outer run of ours) is disabled still once the progress goes:
+// the progress enables only what its dialog disabled.
+TEST_F(ProgressTest, AnOwnerDisabledBeforeTheDialogIsDisabledAfterIt) {
+  for (const bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "shown");
+    NewRun();
+    EnableWindow(host_, FALSE);
+    events_.clear();
+    HWND dialog = ShowDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), host_);
+    if (cancelled) Cancel();
+    progress_->CloseDialog();
+    EXPECT_FALSE(IsWindowEnabled(host_)) << "enabled by a run that did not disable it";
+    EXPECT_FALSE(IsWindow(dialog));
+    progress_.reset();
+    EXPECT_FALSE(IsWindowEnabled(host_));
+    EXPECT_EQ(events_, (std::vector<std::wstring>{L"dialog destroyed"}));
+    EnableWindow(host_, TRUE);
+  }
+  NewRun();
+}
+
 // The run's progress closes its dialog when it goes, owner first, whether
 // the run was cancelled or not; it posts no quit message that it did not
 // take.
@@ -623,24 +647,20 @@ TEST_F(ProgressTest, OtherCommandsLeaveTheDialogOpen) {
 }
 
 // With the dialog shown, a poll pumps only when 25 ms or more have passed
-// since the last pump (or since the dialog came), and PumpDue says so
-// beforehand; a pump dispatches what waits, at most 64 messages.
+// since the last pump (or since the dialog came); a pump dispatches what
+// waits, at most 64 messages.
 TEST_F(ProgressTest, PollsPumpEvery25MsAtMost64Messages) {
   clock_.tick = 5000;
   EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   clock_.tick = 7000;
-  EXPECT_FALSE(progress_->PumpDue()) << "before the dialog";
   ASSERT_NE(ShowDialog(), nullptr);  // at 6001
   PostMessageW(host_, kMarker, 0, 0);
   clock_.tick = 6025;
-  EXPECT_FALSE(progress_->PumpDue());
   EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_TRUE(MarkerWaiting()) << "pumped 24 ms after the dialog came";
   clock_.tick = 6026;
-  EXPECT_TRUE(progress_->PumpDue());
   EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_FALSE(MarkerWaiting()) << "not pumped 25 ms after the dialog came";
-  EXPECT_FALSE(progress_->PumpDue());
   PollUntilIdle();
 
   for (int i = 0; i < 70; ++i) PostMessageW(host_, kMarker, static_cast<WPARAM>(i), 0);
@@ -735,28 +755,38 @@ TEST_F(ProgressTest, ADialogDestroyedOtherwiseCountsAsCancelled) {
 
 // Every activation puts the focus on the button, and in the cancelling look,
 // with the button disabled, inside the dialog all the same, so that the
-// keyboard still reaches the dialog manager.
+// keyboard still reaches the dialog manager. A deactivation leaves the focus
+// alone: taking it into the dialog then would take the activation back from
+// the window that the user went to.
 TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButtonWhileItIsEnabled) {
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
   HWND button = GetDlgItem(dialog, IDCANCEL);
   HWND line = GetDlgItem(dialog, IDC_PROGRESS_PATH);
-  for (WPARAM state : {WPARAM{WA_INACTIVE}, WPARAM{WA_ACTIVE}, WPARAM{WA_CLICKACTIVE}}) {
-    SCOPED_TRACE(state);
+  struct Case {
+    WPARAM state;
+    HWND focusAfter;
+  };
+  for (const Case& c :
+       {Case{WA_INACTIVE, line}, Case{WA_ACTIVE, button}, Case{WA_CLICKACTIVE, button}}) {
+    SCOPED_TRACE(c.state);
     SetFocus(line);
     ASSERT_EQ(GetFocus(), line);
-    SendMessageW(dialog, WM_ACTIVATE, state, 0);
-    EXPECT_EQ(GetFocus(), button);
+    SendMessageW(dialog, WM_ACTIVATE, c.state, 0);
+    EXPECT_EQ(GetFocus(), c.focusAfter);
   }
 
-  // A real round trip: the focus left on the path line would come back there
-  // by the dialog manager's own rule; it comes back to the button.
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50,
+  // A real round trip: going to another window leaves the dialog inactive;
+  // the focus left on the path line would come back there by the dialog
+  // manager's own rule; it comes back to the button.
+  HWND other = CreateWindowExW(0, L"EDIT", L"other", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50,
                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(other, nullptr);
   SetFocus(line);
   ASSERT_EQ(GetFocus(), line);
   SetActiveWindow(other);
+  EXPECT_EQ(GetActiveWindow(), other) << "the dialog took the activation back";
+  EXPECT_EQ(GetFocus(), other);
   SetActiveWindow(dialog);
   EXPECT_EQ(GetActiveWindow(), dialog);
   EXPECT_EQ(GetFocus(), button);
@@ -767,6 +797,7 @@ TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButtonWhileItIsEnabled) {
   SendMessageW(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_TRUE(KeyboardReachesTheDialog(dialog));
   SetActiveWindow(other);
+  EXPECT_EQ(GetActiveWindow(), other) << "the dialog took the activation back";
   SetActiveWindow(dialog);
   EXPECT_EQ(GetActiveWindow(), dialog);
   EXPECT_TRUE(KeyboardReachesTheDialog(dialog));
