@@ -947,18 +947,18 @@ TEST_F(ProgressTest, TheTotalsLineShowsTheRecordsTotalsAtMostEvery250Ms) {
   RemoveWindowSubclass(path, SetTextSpy, 1);
 }
 
-// Counts too large for the whole text to fit the line, measured in the
-// line's own font: the line shows the longest of the shorter texts that
-// fits, and the whole text once there is room again (never here: counts
-// only grow).
-TEST_F(ProgressTest, ATotalsTextTooWideForTheLineGivesWayToAShorterOne) {
-  record_->BeginTargets(1234);
+// The whole text of a large run (a million files, a hundred thousand
+// folders, gigabytes, tens of targets) fits the line in the dialog's font.
+// Where the line is narrower (a wider font, a larger DPI; here the test
+// narrows it), the line shows the longest of the shorter texts that fits,
+// and the shortest when none does, each measured in the line's own font.
+TEST_F(ProgressTest, TheTotalsLineShowsTheLongestTextThatFits) {
+  record_->BeginTargets(34);
+  for (int i = 0; i < 12; ++i) record_->TargetDone();
   record_->AddListed(FolderSums{1234567890, 1234567, 123456});
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
   HWND totals = GetDlgItem(dialog, IDC_PROGRESS_TOTALS);
-  RECT line{};
-  GetClientRect(totals, &line);
   const auto width = [totals](const std::wstring& text) {
     HDC dc = GetDC(totals);
     const HGDIOBJ old =
@@ -969,17 +969,45 @@ TEST_F(ProgressTest, ATotalsTextTooWideForTheLineGivesWayToAShorterOne) {
     ReleaseDC(totals, dc);
     return extent.cx;
   };
+  const auto lineWidth = [totals] {
+    RECT line{};
+    GetClientRect(totals, &line);
+    return line.right;
+  };
   const std::vector<std::wstring> texts = ProgressTotalsTexts(record_->Totals(), format_);
-  ASSERT_EQ(texts.size(), 3u);
-  ASSERT_GT(width(texts[0]), line.right) << "the test's premise: the whole text is too wide";
+  ASSERT_EQ(texts, (std::vector<std::wstring>{
+                       L"1.15GB 1,234,567 ファイル 123,456 フォルダ (12/34 完了)",
+                       L"1.15GB 1,234,567 ファイル (12/34 完了)", L"1.15GB (12/34 完了)"}));
   EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
-  const std::wstring shown = TextOf(totals);
-  EXPECT_NE(shown, texts[0]);
-  const auto position = std::find(texts.begin(), texts.end(), shown);
-  ASSERT_NE(position, texts.end()) << "not one of the texts";
-  EXPECT_LE(width(shown), line.right) << "shown, and too wide";
-  if (position != texts.begin()) {
-    EXPECT_GT(width(*(position - 1)), line.right) << "a longer text would have fitted";
+  EXPECT_LE(width(texts[0]), lineWidth()) << "the whole text does not fit the dialog's line";
+  EXPECT_EQ(TextOf(totals), texts[0]);
+
+  // Each text narrower than the one before: a line one pixel narrower than
+  // a text takes the next.
+  ASSERT_GT(width(texts[0]), width(texts[1]));
+  ASSERT_GT(width(texts[1]), width(texts[2]));
+  const struct {
+    LONG width;
+    size_t shown;
+  } lines[] = {
+      {width(texts[0]), 0},
+      {width(texts[0]) - 1, 1},
+      {width(texts[1]), 1},
+      {width(texts[1]) - 1, 2},
+      {width(texts[2]), 2},
+      {width(texts[2]) - 1, 2},  // none fits: the shortest
+      {1, 2},
+  };
+  RECT bounds{};
+  GetWindowRect(totals, &bounds);
+  for (const auto& line : lines) {
+    SCOPED_TRACE(testing::Message() << "a line of " << line.width << " px");
+    ASSERT_TRUE(SetWindowPos(totals, nullptr, 0, 0, line.width, bounds.bottom - bounds.top,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_EQ(lineWidth(), line.width);
+    progress_->ShowLinesNow();
+    EXPECT_EQ(TextOf(totals), texts[line.shown]);
+    EXPECT_EQ(progress_->ShownTotals(), texts[line.shown]);
   }
 }
 
