@@ -16,11 +16,12 @@ vardel_wine_settings_env() {
 
 # The fonts of every run. Wine draws text with the fonts that fontconfig
 # names, so a run that saw the machine's fonts would measure the dialog's
-# texts with whatever the machine happens to have. Every run sees Wine's own
-# fonts and these, and nothing else: IPAGothic and IPAPGothic, Debian's
-# fonts-ipafont-gothic (scripts/setup.sh installs it), a Japanese UI font
-# of the kind every Japanese Windows has, with a proportional face for the
-# dialog's ＭＳ Ｐゴシック (see the replacements below) and a fixed one.
+# texts with whatever the machine happens to have. Every run sees these and
+# nothing else (tests/scripts/wine_settings_test.cpp checks it): IPAGothic
+# and IPAPGothic, Debian's fonts-ipafont-gothic (scripts/setup.sh installs
+# it), a Japanese UI font of the kind every Japanese Windows has, with a
+# proportional face for the dialog's ＭＳ Ｐゴシック (see the replacements
+# below) and a fixed one.
 VARDEL_FONT_FILES=(/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
                    /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
 
