@@ -45,8 +45,14 @@ NameStyle NameStyleOf(const HostSettings& settings) {
 
 // Shows a refusal: MessageBoxW owned by owner, captioned with the command's
 // name, with the error icon. Returns 0, the command's result for a refusal.
+// The host's window is left as it was: a box disables its owner's top-level
+// window while it is up, and on closing some platforms (Wine among them)
+// enable that window even when it was disabled before the box.
 int Refuse(HWND owner, const wchar_t* message) {
+  const HWND topLevel = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
+  const bool wasDisabled = topLevel && !::IsWindowEnabled(topLevel);
   ::MessageBoxW(owner, message, kCommandCaption, MB_OK | MB_ICONERROR);
+  if (wasDisabled) ::EnableWindow(topLevel, FALSE);
   return 0;
 }
 

@@ -145,6 +145,7 @@ ProgressState RunProgress::Advance(bool pumpNow) {
   }
   if (!Pumping() || (!pumpNow && now - lastPumpTick_ < kPumpInterval)) return state_;
   lastPumpTick_ = now;
+  ++pumps_;
   PumpProgressMessages(dialog_, quit_);
   if (state_ == ProgressState::kShown && !dialog_.cancelled) ShowLines(now);
   return state_;

@@ -117,6 +117,9 @@ class RunProgress {
   // The texts last put on the dialog's lines (the path before compaction).
   const std::wstring& ShownPath() const { return shownPath_; }
   const std::wstring& ShownTotals() const { return shownTotals_; }
+  // How many times a poll or a wait has pumped the thread's messages: the
+  // host may have changed its windows (its list) in any of them.
+  unsigned Pumps() const { return pumps_; }
 
  private:
   // Poll's work; with pumpNow, pumps whatever the time since the last pump.
@@ -141,6 +144,7 @@ class RunProgress {
   DWORD lastTick_ = 0;       // the tick that the last poll read
   bool shown_ = false;       // the dialog has shown in this run
   bool ownerDisabled_ = false;
+  unsigned pumps_ = 0;
   ProgressDialogSlot dialog_;
   TakenQuit quit_;
   std::wstring folder_;       // the folder being listed, in the literal form

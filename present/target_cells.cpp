@@ -15,6 +15,9 @@ namespace {
 // costs 15 to 45 ms: worth it from some hundred rows on.
 constexpr std::size_t kRowsWorthHoldingTheDrawing = 128;
 
+// At most so many rounds over the rows at the end of the run.
+constexpr int kRoundsAtTheEnd = 3;
+
 }  // namespace
 
 FolderCellTexts TargetCellTexts(const SizeTarget& target, const SizeFormat& format,
@@ -43,6 +46,8 @@ void TargetCells::Write(const std::size_t* targets, std::size_t count) {
   WritePending();
 }
 
+unsigned TargetCells::Pumps() const { return progress_ ? progress_->Pumps() : 0; }
+
 void TargetCells::BetweenRows() {
   // The host answers between two rows; the list, held off, draws again
   // once the batch is written (some hundred milliseconds for tens of
@@ -65,29 +70,33 @@ void TargetCells::WritePending() {
 }
 
 void TargetCells::WriteRest() {
+  // The host may change its list in any pump of a poll between two rows (read
+  // its folder again, rename a row), undoing rows already gone over: they
+  // are gone over again until a round sees no pump after its first row. A
+  // host that changes its list at every pump gets its rows as the last
+  // round left them.
+  for (int round = 0; round < kRoundsAtTheEnd; ++round) {
+    if (!GoOverEveryRow()) break;
+  }
+}
+
+bool TargetCells::GoOverEveryRow() {
   // Rows may have come back, or been made again, since they were looked for.
   rows_.Forget();
-  std::size_t writtenEarly = 0;
+  DrawingHold drawing(list_, targets_.size() >= kRowsWorthHoldingTheDrawing);
+  unsigned pumpsAtFirstRow = 0;
   for (std::size_t target = 0; target < targets_.size(); ++target) {
-    if (rowState_[target] == Row::kNotWritten) {
-      pending_.push_back(target);
-    } else {
-      ++writtenEarly;
-    }
+    // A poll before every row and none after the last: whatever the host
+    // did in the last pump is seen.
+    BetweenRows();
+    if (target == 0) pumpsAtFirstRow = Pumps();
+    const FolderCellTexts texts = TargetCellTexts(targets_[target], format_, columns_.count != -1);
+    const int row = rows_.Find(targets_[target].entry->displayName);
+    if (row == -1) continue;
+    // Written before: the host may have read its folder again since.
+    if (rowState_[target] == Row::kWritten && ListCellsShow(list_, row, columns_, texts)) continue;
+    WriteListCells(list_, row, columns_, texts);
+    rowState_[target] = Row::kWritten;
   }
-  {
-    DrawingHold drawing(list_, writtenEarly >= kRowsWorthHoldingTheDrawing);
-    for (std::size_t target = 0; target < targets_.size(); ++target) {
-      if (rowState_[target] == Row::kNotWritten) continue;
-      // Written early: the host may have read its folder again since.
-      const FolderCellTexts texts =
-          TargetCellTexts(targets_[target], format_, columns_.count != -1);
-      const int row = rows_.Find(targets_[target].entry->displayName);
-      if (row != -1 && !ListCellsShow(list_, row, columns_, texts)) {
-        WriteListCells(list_, row, columns_, texts);
-      }
-      BetweenRows();
-    }
-  }
-  WritePending();
+  return Pumps() != pumpsAtFirstRow;
 }

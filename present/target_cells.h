@@ -42,10 +42,13 @@ class TargetCells {
   // written, and what polls throw.
   void Write(const std::size_t* targets, std::size_t count);
 
-  // The end of the run: every target not written yet is written, in their
-  // order; then every target written earlier whose row no longer shows its
-  // texts (the host refreshed its list meanwhile) is written once more.
-  // Rows that are not there are left out.
+  // The end of the run: every target, in their order, is written if it was
+  // not written yet, or written once more if its row no longer shows its
+  // texts (the host refreshed its list meanwhile). Rows that are not there
+  // are left out. The progress is polled before every row and not after the
+  // last; when a poll after the first row pumped (the host may have changed
+  // its list in it), every row is gone over again, up to three rounds in
+  // all.
   void WriteRest();
 
   // Tells the size pass to write each target as it finishes.
@@ -64,6 +67,10 @@ class TargetCells {
   void WritePending();
   // A poll between two rows.
   void BetweenRows();
+  // One round of WriteRest; true when a poll after its first row pumped.
+  bool GoOverEveryRow();
+  // The progress's pumps so far (0 without a progress).
+  unsigned Pumps() const;
 
   HWND list_;
   CellColumns columns_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "resources/texts.h"
 #include "tests/support/command_run.h"
@@ -89,29 +90,36 @@ std::vector<RefusalCase> Cases() {
   // clang-format on
 }
 
+// Each refusal with the host's window enabled before the call, and disabled
+// (the host's own modal window up): the box must leave it as it was.
 TEST(CommandRefusal, EachRefusalShowsItsMessageAndReturnsZero) {
   for (const RefusalCase& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    PluginLibrary plugin;
-    ASSERT_TRUE(plugin.Loaded());
-    CommandRun run(c.generation, c.settings);
-    ASSERT_TRUE(run.Valid());
-    HostCallRecord record = c.record(run);
-    // Start somewhere else than the folder, to see whether the call moves.
-    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    for (const bool disabledBefore : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (disabledBefore ? ", the host's window disabled" : ""));
+      PluginLibrary plugin;
+      ASSERT_TRUE(plugin.Loaded());
+      CommandRun run(c.generation, c.settings);
+      ASSERT_TRUE(run.Valid());
+      HostCallRecord record = c.record(run);
+      // Start somewhere else than the folder, to see whether the call moves.
+      ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+      EnableWindow(run.windows.Host(), disabledBefore ? FALSE : TRUE);
 
-    MessageBoxRecorder recorder;
-    EXPECT_EQ(plugin.DoProcess(&record), 0);
+      MessageBoxRecorder recorder;
+      EXPECT_EQ(plugin.DoProcess(&record), 0);
+      EXPECT_EQ(IsWindowEnabled(run.windows.Host()) == FALSE, disabledBefore);
 
-    ASSERT_EQ(recorder.Boxes().size(), 1u);
-    const RecordedMessageBox& box = recorder.Boxes()[0];
-    EXPECT_EQ(box.text, c.message);
-    EXPECT_EQ(box.caption, L"フォルダサイズの計算");
-    EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(box.owner, run.windows.Host());
-    const std::wstring expectedDirectory =
-        c.leavesFolderCurrent ? run.folder.Path().substr(0, run.folder.Path().size() - 1) : L"C:\\";
-    EXPECT_EQ(CurrentDirectoryPath(), expectedDirectory);
+      ASSERT_EQ(recorder.Boxes().size(), 1u);
+      const RecordedMessageBox& box = recorder.Boxes()[0];
+      EXPECT_EQ(box.text, c.message);
+      EXPECT_EQ(box.caption, L"フォルダサイズの計算");
+      EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONERROR));
+      EXPECT_EQ(box.owner, run.windows.Host());
+      const std::wstring expectedDirectory =
+          c.leavesFolderCurrent ? run.folder.Path().substr(0, run.folder.Path().size() - 1)
+                                : L"C:\\";
+      EXPECT_EQ(CurrentDirectoryPath(), expectedDirectory);
+    }
   }
 }
 

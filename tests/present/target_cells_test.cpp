@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "common/module_handle.h"
 #include "present/run_progress.h"
 #include "present/target_cells.h"
 #include "sizing/progress_record.h"
 #include "tests/support/list_message_log.h"
+#include "tests/support/unexpected_windows.h"
 #include "tools/host_model/host_list.h"
+#include "tools/host_model/host_windows.h"
 #include "tools/host_model/report_list.h"
 
 namespace {
@@ -160,6 +163,74 @@ TEST_F(TargetCellsTest, TheEndWritesWhatWasMissedAndWhatTheHostWiped) {
   for (const ListMessage& write : log.Only(LVM_SETITEMW)) ++writesPerRow.at(write.item);
   EXPECT_EQ(writesPerRow, (std::vector<int>{2, 4, 2}));
   EXPECT_EQ(cells.LabelReads(), 2) << "once when first needed, once at the end";
+}
+
+// A clock at which every poll of a run with its dialog up pumps: 100 ms on
+// at each reading. At a reading chosen by the test, it posts the host's
+// window the message on which the host reads its folder again.
+struct PumpingClock {
+  DWORD tick = 0;
+  int readings = 0;
+  int refreshAt = -1;  // the reading that posts the refresh; -1: none
+  HWND host = nullptr;
+
+  static DWORD Read(void* context) {
+    auto& clock = *static_cast<PumpingClock*>(context);
+    if (++clock.readings == clock.refreshAt) PostMessageW(clock.host, WM_APP, 0, 0);
+    return clock.tick += 100;
+  }
+};
+
+// The host's window, which reads its folder again on WM_APP: every row
+// deleted and made anew with the host's own texts.
+std::vector<std::wstring>* g_hostRows = nullptr;
+HWND g_hostList = nullptr;
+
+LRESULT CALLBACK RefreshingHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_APP) return DefWindowProcW(window, message, wParam, lParam);
+  SendMessageW(g_hostList, LVM_DELETEALLITEMS, 0, 0);
+  for (const std::wstring& label : *g_hostRows) {
+    const int row = AppendListRow(g_hostList, label, 0);
+    SetListCellText(g_hostList, row, 1, L"-");
+    SetListCellText(g_hostList, row, 2, L"-");
+  }
+  return 0;
+}
+
+// The host reads its folder again in a pump of a poll between the rows that
+// the end goes over, once a row is written: the rows written before that
+// pump are gone over again, and the last is written after the last pump.
+// Each reading of the clock is one poll: the refresh comes at the end's
+// first, second or third (and last) poll.
+TEST_F(TargetCellsTest, AListReadAgainWhileTheEndPumpsIsWrittenAgain) {
+  for (const int refreshAtPoll : {1, 2, 3}) {
+    SCOPED_TRACE("the refresh in the end's poll " + std::to_string(refreshAtPoll));
+    ModuleHandle = GetModuleHandleW(nullptr);  // the dialog's template is in this program
+    const ExpectedDialogs dialog;
+    std::vector<std::wstring> labels = {L"a", L"b", L"c"};
+    ShowRows(labels);
+    const ScopedWindowClass hostClass(L"VardelRefreshingHost", RefreshingHost);
+    const ScopedWindow host(MakeWindow(hostClass.Name(), L"host", nullptr));
+    ASSERT_NE(host.get(), nullptr);
+    g_hostRows = &labels;
+    g_hostList = list_.List();
+    PumpingClock clock;
+    clock.host = host.get();
+    ProgressRecord record;
+    RunProgress progress(list_.List(), record, SizeFormat{},
+                         TickSource{PumpingClock::Read, &clock});
+    for (int poll = 0; poll < 100 && progress.State() != ProgressState::kShown; ++poll) {
+      progress.Poll();  // until the dialog is up
+    }
+    ASSERT_NE(progress.Dialog(), nullptr);
+    TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, &progress);
+    clock.refreshAt = clock.readings + refreshAtPoll;
+    cells.WriteRest();
+    EXPECT_GE(clock.readings, clock.refreshAt) << "the refresh never came";
+    EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"a", L"<100>", L"1files/0dirs"}));
+    EXPECT_EQ(Cells(1), (std::vector<std::wstring>{L"b", L"<200>", L"2files/0dirs"}));
+    EXPECT_EQ(Cells(2), (std::vector<std::wstring>{L"c", L"<300>", L"3files/0dirs"}));
+  }
 }
 
 // Many targets told of at once: every row written once, with the list's
