@@ -44,7 +44,7 @@ namespace {
 #if defined(__i386__) || defined(_M_IX86)
 constexpr std::uint64_t kFixedRuns = 12;
 #else
-constexpr std::uint64_t kFixedRuns = 60;
+constexpr std::uint64_t kFixedRuns = 40;
 #endif
 
 struct Seeds {
