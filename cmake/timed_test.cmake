@@ -27,10 +27,17 @@ set(VARDEL_TEST_TIME_SCALE ${vardel_default_time_scale} CACHE STRING
 # dialog in the test prefix), about one crash in four ended with status 0
 # here. The line that Wine prints before it starts the debugger ("wine:
 # Unhandled page fault ...") was there every time.
+#
+# Tests may run side by side (scripts/test.sh): each takes one slot of the
+# resource "lanes", whose lane gives it a Wine prefix, server and display of
+# its own (scripts/lib/wine_session.sh); without a resource spec file CTest
+# ignores that. Its cost is its limit, so that the long tests start first.
 function(vardel_add_timed_test name seconds)
   add_test(NAME ${name} COMMAND ${ARGN})
   math(EXPR limit "${seconds} * ${VARDEL_TEST_TIME_SCALE}")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit}
     ENVIRONMENT "VARDEL_TEST_TIME_SCALE=${VARDEL_TEST_TIME_SCALE}"
-    FAIL_REGULAR_EXPRESSION "wine: Unhandled ")
+    FAIL_REGULAR_EXPRESSION "wine: Unhandled "
+    RESOURCE_GROUPS "lanes:1"
+    COST ${seconds})
 endfunction()

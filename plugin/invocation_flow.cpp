@@ -84,8 +84,12 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   // export).
   const auto restore =
       OnScopeExit([&request] { ::SetCurrentDirectoryW(request.folderPath.c_str()); });
-  EntryTable entries = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
-                                         NameStyleOf(settings));
+  EntryListing listing = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
+                                           NameStyleOf(settings), options.sizing.hooks);
+  // Only part of the folder: the rest of the list would keep its old texts
+  // under a run that looks whole.
+  if (listing.unreadable) return Refuse(request.hwndHost, kRefuseFolderUnreadable);
+  EntryTable& entries = listing.entries;
 
   bool anyTarget = false;
   for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;

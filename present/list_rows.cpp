@@ -56,11 +56,17 @@ int ListRows::Find(const std::wstring& displayName) {
     bool exact = false;
     const int row = Lookup(displayName, exact);
     if (row == -1) return -1;
+    if (!exact) {
+      // Found only ignoring letter case: the host may have added the exact
+      // label since the labels were read (without changing the row count),
+      // and that row wins. The list's own search says which row is the
+      // name's now. Such names are rare: display names follow the host's
+      // letter case.
+      return FindListRow(list_, displayName);
+    }
     std::wstring label;
     ReadRowLabel(list_, row, label);
-    if (exact ? label == displayName : ::lstrcmpiW(label.c_str(), displayName.c_str()) == 0) {
-      return row;
-    }
+    if (label == displayName) return row;
     // The rows moved under the labels read: read them again, once.
     if (attempt == 0) ReadLabels();
   }

@@ -22,9 +22,11 @@ class ListRows {
   // code units), else the first whose label equals it but for letter case;
   // -1 when the list has neither. The labels are read when first needed and
   // again when the row count has changed or the row found no longer carries
-  // a matching label (the host inserted, deleted, renamed or refreshed rows):
-  // once per change, not once per name. A name that stays absent costs no
-  // message but the row count. Throws std::bad_alloc, and what polls throw.
+  // the name (the host inserted, deleted, renamed or refreshed rows): once
+  // per change, not once per name. A name whose label was read only in
+  // other letter case is looked for with the list's own search, which finds
+  // an exact row that came since. A name that stays absent costs no message
+  // but the row count. Throws std::bad_alloc, and what polls throw.
   int Find(const std::wstring& displayName);
 
   // The next Find reads every label again: at the end of a run, when rows

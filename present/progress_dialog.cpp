@@ -66,7 +66,8 @@ bool CreateProgressDialog(HWND owner, ProgressDialogSlot* slot) {
   ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, L"");
   ::ShowWindow(dialog, SW_SHOW);
   ::UpdateWindow(dialog);
-  ::EnableWindow(::GetParent(dialog), FALSE);  // a popup's parent is its owner
+  // A popup's parent is its owner; the answer says whether it was disabled.
+  slot->disabledOwner = !::EnableWindow(::GetParent(dialog), FALSE);
   return true;
 }
 
@@ -156,9 +157,14 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);  // the slot
       return TRUE;  // the dialog manager focuses the first tab stop, the button
     case WM_ACTIVATE: {
+      // Only on activation: a focus set on the way out would take the
+      // activation back from the window that the user went to. On the way
+      // out the dialog manager notes the focus; on the way in it would put
+      // it back there, so the activation is handled here alone.
+      if (LOWORD(wParam) == WA_INACTIVE) return FALSE;
       HWND button = ::GetDlgItem(dialog, IDCANCEL);
       ::SetFocus(::IsWindowEnabled(button) ? button : dialog);
-      return FALSE;
+      return TRUE;
     }
     case WM_COMMAND: {
       if (LOWORD(wParam) != IDCANCEL) return FALSE;

@@ -9,7 +9,8 @@
 // control of the dialog can have it), and the dialog stays up
 // until its creator closes it; destroyed any other way (with its owner,
 // say), it empties the slot and marks it cancelled. The dialog never
-// enables its owner: whoever created it does, when the run ends.
+// enables its owner: whoever created it does, when the run ends, and only
+// when the dialog's creation disabled it.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +22,10 @@
 struct ProgressDialogSlot {
   HWND window = nullptr;   // the dialog while it exists
   bool cancelled = false;  // the user cancelled, or the dialog went
+  // The owner was enabled until the dialog's creation disabled it. A host
+  // that had disabled its window itself (its own modal window up, or a run
+  // of ours already showing its dialog) gets it back disabled.
+  bool disabledOwner = false;
 };
 
 // A WM_QUIT that a pump took off the queue: it must be posted again when the
@@ -32,14 +37,15 @@ struct TakenQuit {
 
 // Creates the dialog from the library's resources (ModuleHandle), owned by
 // owner, held in *slot; shows and paints it with both lines empty (the
-// template's placeholder text goes), then disables the owner. Returns false,
-// with the slot empty and the owner untouched, when the template cannot be
-// loaded or the window cannot be made. *slot must outlive the dialog.
+// template's placeholder text goes), then disables the owner, noting in the
+// slot whether it was enabled until then. Returns false, with the slot empty
+// and the owner untouched, when the template cannot be loaded or the window
+// cannot be made. *slot must outlive the dialog.
 bool CreateProgressDialog(HWND owner, ProgressDialogSlot* slot);
 
 // Destroys the dialog in the slot, if any, and empties the slot. Enabling
-// the owner first, so that the activation goes to it and not to some other
-// program's window, is the caller's.
+// the owner first where the dialog disabled it, so that the activation goes
+// to it and not to some other program's window, is the caller's.
 void DestroyProgressDialog(ProgressDialogSlot& slot);
 
 // Puts path on the dialog's path line, compacted with an ellipsis to the

@@ -12,8 +12,8 @@
 // bytes are written as the host writes sizes (format), without the list's
 // angle brackets, and with the word バイト when that gives plain digits;
 // the counts with thousands separators. Parted by plain spaces and in plain
-// parentheses: the line is 173 dialog units wide, and with ideographic ones
-// a run of a few thousand files no longer fits. Throws std::bad_alloc.
+// parentheses: the line is 200 dialog units wide, and with ideographic ones
+// a large run no longer fits. Throws std::bad_alloc.
 std::wstring ProgressTotalsText(const RunTotals& totals, const SizeFormat& format);
 
 // The same text and shorter ones, longest first, for a line too narrow for

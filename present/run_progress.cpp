@@ -37,10 +37,6 @@ RunProgress::~RunProgress() {
 
 ProgressState RunProgress::Poll() { return Advance(false); }
 
-bool RunProgress::PumpDue() const {
-  return Pumping() && ReadTick() - lastPumpTick_ >= kPumpInterval;
-}
-
 ProgressWake RunProgress::Wait(const HANDLE* handles, DWORD count) {
   bool pumpNow = false;
   for (;;) {
@@ -133,7 +129,7 @@ ProgressState RunProgress::Advance(bool pumpNow) {
     if (CreateProgressDialog(owner_, &dialog_)) {
       state_ = ProgressState::kShown;
       shown_ = true;
-      ownerDisabled_ = true;
+      ownerDisabled_ = dialog_.disabledOwner;
       linesShown_ = false;
       lastPumpTick_ = now;
     } else {
@@ -165,8 +161,9 @@ void RunProgress::ShowLines(DWORD now) {
   if (linesShown_ && now - lastLinesTick_ < kLinesInterval) return;
   linesShown_ = true;
   lastLinesTick_ = now;
-  record_.TakeFolder(folder_);
-  ShowProgressPath(dialog_.window, DisplayPath(folder_), shownPath_);
+  // A folder unchanged since the last look leaves the path line alone.
+  if (record_.TakeFolder(folder_))
+    ShowProgressPath(dialog_.window, DisplayPath(folder_), shownPath_);
   ShowProgressTotals(dialog_.window, ProgressTotalsTexts(record_.Totals(), format_), shownTotals_);
 }
 

@@ -5,7 +5,10 @@
 // than 1000 ms have passed, a poll shows a modeless dialog owned by the
 // host's top-level window, which is disabled from then on until the run
 // ends and its progress goes, whatever happens meanwhile: no input reaches
-// the host while the command runs. From then on a poll pumps the thread's
+// the host while the command runs. The run gives the window back as it
+// found it: enabled only if it was enabled when the dialog came (a host
+// may call with its window disabled, behind a modal window of its own, or
+// from a message that an outer run of ours dispatched). From then on a poll pumps the thread's
 // messages when 25 ms or more have passed since the last pump (at most 64
 // messages), and at most every 250 ms shows on the dialog's two lines the
 // folder being opened and the run's totals (present/progress_text.h), as
@@ -55,9 +58,10 @@ class RunProgress {
   // Nothing is shown and nothing is read yet.
   RunProgress(HWND host, ProgressRecord& record, const SizeFormat& format,
               const TickSource& ticks = {});
-  // Ends the run's look: enables the owner, then destroys the dialog (the
-  // other way round the activation would go to some other program), and
-  // posts again a quit message that a pump took.
+  // Ends the run's look: enables the owner where the dialog disabled it,
+  // then destroys the dialog (the other way round the activation would go
+  // to some other program), and posts again a quit message that a pump
+  // took.
   ~RunProgress();
   RunProgress(const RunProgress&) = delete;
   RunProgress& operator=(const RunProgress&) = delete;
@@ -69,10 +73,6 @@ class RunProgress {
   // goes on without it. Throws std::bad_alloc when a line's text cannot be
   // made.
   ProgressState Poll();
-
-  // True when the next poll will pump: whoever keeps a window from drawing
-  // between polls lets it draw again first.
-  bool PumpDue() const;
 
   // Waits until one of handles (count of them, at most
   // MAXIMUM_WAIT_OBJECTS - 1) is signalled, or the run is cancelled,

@@ -67,13 +67,18 @@ void TargetCells::WritePending() {
 void TargetCells::WriteRest() {
   // Rows may have come back, or been made again, since they were looked for.
   rows_.Forget();
+  std::size_t writtenEarly = 0;
+  for (std::size_t target = 0; target < targets_.size(); ++target) {
+    if (rowState_[target] == Row::kNotWritten) {
+      pending_.push_back(target);
+    } else {
+      ++writtenEarly;
+    }
+  }
   {
-    DrawingHold drawing(list_, targets_.size() >= kRowsWorthHoldingTheDrawing);
+    DrawingHold drawing(list_, writtenEarly >= kRowsWorthHoldingTheDrawing);
     for (std::size_t target = 0; target < targets_.size(); ++target) {
-      if (rowState_[target] == Row::kNotWritten) {
-        pending_.push_back(target);
-        continue;
-      }
+      if (rowState_[target] == Row::kNotWritten) continue;
       // Written early: the host may have read its folder again since.
       const FolderCellTexts texts =
           TargetCellTexts(targets_[target], format_, columns_.count != -1);

@@ -27,6 +27,8 @@ inline constexpr wchar_t kRefuseViewGeneration5[] =
 inline constexpr wchar_t kRefuseNoSizeColumn[] = L"サイズ列の取得に失敗しました";
 inline constexpr wchar_t kRefuseNothingTargeted[] =
     L"ファイル・フォルダが存在しないか，選択されていません";
+// The folder opened, but its items could not be read to their end, twice.
+inline constexpr wchar_t kRefuseFolderUnreadable[] = L"フォルダの内容を読み取れませんでした";
 
 // "レジストリが開けませんでした": the host's settings key cannot be opened.
 inline constexpr char kRegistryErrorSjis[] =

@@ -26,6 +26,7 @@ packages=(
   xvfb xauth
   googletest
   locales
+  fonts-ipafont-gothic
   zip unzip
   clang clang-tidy clang-format lld
 )

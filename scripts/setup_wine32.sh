@@ -101,7 +101,11 @@ packages=(wine32="$version" wine32-preloader="$version" libwine="$version" fonts
           libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
           libxrender1 libxxf86vm1)
 # What the root and the prefix were made with.
+# The prefix carries the test settings of scripts/lib/wine_settings.sh: a
+# change to them makes it again.
 want="wine $version, $emulator"
+settings=$(sha256sum "$top/scripts/lib/wine_settings.sh" | cut -c 1-16)
+prefix_want="$want, settings $settings"
 
 make_root() {
   local apt=$VARDEL_WINE32_DIR/apt
@@ -181,7 +185,7 @@ make_prefix() {
   fi
   rm -rf "$VARDEL_WINE32_PREFIX"
   mv "$prefix" "$VARDEL_WINE32_PREFIX"
-  echo "$want" >"$VARDEL_WINE32_DIR/prefix.done"
+  echo "$prefix_want" >"$VARDEL_WINE32_DIR/prefix.done"
 }
 
 if [ "$(cat "$VARDEL_WINE32_DIR/root.done" 2>/dev/null)" != "$want" ] ||
@@ -190,7 +194,7 @@ if [ "$(cat "$VARDEL_WINE32_DIR/root.done" 2>/dev/null)" != "$want" ] ||
   rm -f "$VARDEL_WINE32_DIR/root.done" "$VARDEL_WINE32_DIR/prefix.done"
   (make_root)
 fi
-if [ "$(cat "$VARDEL_WINE32_DIR/prefix.done" 2>/dev/null)" != "$want" ] ||
+if [ "$(cat "$VARDEL_WINE32_DIR/prefix.done" 2>/dev/null)" != "$prefix_want" ] ||
    [ ! -d "$VARDEL_WINE32_PREFIX/drive_c" ]; then
   echo "setup: making the 32-bit Wine prefix" >&2
   (make_prefix)

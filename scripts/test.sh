@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds both targets, and runs
 # every test with CTest under Xvfb, each build in a fresh Wine prefix with one
-# wineserver for its whole run (scripts/lib/wine_session.sh): first
+# wineserver for its whole run, as many programs at once as the machine has
+# processors, each on a lane with its own prefix, server and display
+# (scripts/lib/wine_session.sh): first
 # the x86_64 build through wine64 (quick, so its failures come first), then
 # the i686 build, the product itself, through Debian's 32-bit Wine emulated
 # by qemu-i386 (scripts/test_i686.sh). Ends with one summary of both; exits
@@ -23,8 +25,14 @@ run_x86_64() {
   source "$top/scripts/lib/wine_session.sh"
   vardel_wine_start
   cd "$build/x86_64"
-  vardel_wine_session wine64 ctest --output-on-failure --timeout 120 "$@"
+  vardel_wine_session "$top/scripts/wine64_run.sh" ctest --output-on-failure --timeout 120 \
+    --parallel "$VARDEL_LANES" --resource-spec-file "$(vardel_wine_lanes_spec)" "$@"
 }
+
+# The programs of each half run side by side, as many at once as the
+# machine has processors, each on a lane of its own: its own prefix,
+# wineserver and display (scripts/lib/wine_session.sh).
+export VARDEL_LANES=${VARDEL_LANES:-$jobs}
 
 summary=()
 failed=0

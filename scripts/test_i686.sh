@@ -23,5 +23,9 @@ vardel_wine32_start
 
 # One server for the whole run (scripts/lib/wine_session.sh): an emulated
 # client that meets a server still shutting down can stall for minutes.
+# The programs side by side on VARDEL_LANES lanes (the processor count unless
+# set), each with its own copy of the prefix, server and display.
+export VARDEL_LANES=${VARDEL_LANES:-$jobs}
 cd "$build/i686-tests"
-vardel_wine_session "$top/scripts/wine32_run.sh" ctest --output-on-failure --timeout 600 "$@"
+vardel_wine_session "$top/scripts/wine32_run.sh" ctest --output-on-failure --timeout 600 \
+  --parallel "$VARDEL_LANES" --resource-spec-file "$(vardel_wine_lanes_spec)" "$@"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a 32-bit Windows program under Debian's 32-bit Wine, emulated by
 # qemu-i386, in the current WINEPREFIX (a win32 prefix): the emulator that
-# CTest puts before every i686 test program. scripts/setup_wine32.sh makes the
-# private root it runs from. Exits with the program's status.
+# CTest puts before every i686 test program; on a lane of a parallel test
+# run, in that lane's prefix and on its display. scripts/setup_wine32.sh
+# makes the private root it runs from. Exits with the program's status.
 #
 # The program writes into a file, which is copied to this script's output as
 # it grows, never into a pipe: background processes that Wine starts from it
@@ -13,6 +14,7 @@
 source "$(dirname "$0")/lib/common.sh"
 source "$top/scripts/lib/wine32.sh"
 vardel_wine32_env
+vardel_wine_lane
 
 output=$(mktemp "${TMPDIR:-/tmp}/vardel-wine32-output.XXXXXX")
 "${VARDEL_WINE32[@]}" "$@" </dev/null >"$output" 2>&1 &

@@ -6,6 +6,14 @@ constexpr DWORD kBatchBytes = 64 * 1024;
 
 bool IsDotOrDotDot(std::wstring_view name) { return name == L"." || name == L".."; }
 
+// False for a handle that the platform says is no folder; true when it
+// cannot say (the read's failure then counts as one).
+bool IsFolderHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(handle, &information)) return true;
+  return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 DirectoryReader::DirectoryReader(const ListingHooks& hooks)
@@ -20,6 +28,7 @@ bool DirectoryReader::Open(const std::wstring& literalPath) {
   reads_ = 0;
   next_ = nullptr;
   failed_ = false;
+  notAFolder_ = false;
   ended_ = !folder_;
   return !ended_;
 }
@@ -50,6 +59,12 @@ bool DirectoryReader::ReadBatch() {
   // A folder without "." and ".." (a drive's empty root, some network file
   // systems) answers its first read with "no such file" when it is empty.
   failed_ = error != ERROR_NO_MORE_FILES && !(read == 0 && error == ERROR_FILE_NOT_FOUND);
+  // The opening of a file with backup semantics succeeds: only its first
+  // read tells that it is no folder. Asked only then, not of every folder.
+  if (failed_ && read == 0 && !IsFolderHandle(folder_.get())) {
+    failed_ = false;
+    notAFolder_ = true;
+  }
   ended_ = true;
   folder_.reset();
   return false;

@@ -73,10 +73,16 @@ class DirectoryReader {
   // tells the two apart.
   bool Next(DirectoryItem& item);
 
-  // True when the last read failed other than by reaching the end: a path
-  // that names a file, a share that stopped answering, a failing disk. The
-  // items returned before it are only part of the folder.
+  // True when the last read failed other than by reaching the end: a share
+  // that stopped answering, a failing disk. The items returned before it
+  // are only part of the folder.
   bool Failed() const { return failed_; }
+
+  // True when the open folder's first read failed because what was opened
+  // is no folder: a file stands at the path (a folder replaced by a file
+  // since its parent was listed). Nothing of a folder was read; Failed()
+  // is false then.
+  bool NotAFolder() const { return notAFolder_; }
 
  private:
   bool ReadBatch();
@@ -92,4 +98,5 @@ class DirectoryReader {
   const BYTE* next_ = nullptr;          // the next record of the batch; null: read another
   bool ended_ = true;
   bool failed_ = false;
+  bool notAFolder_ = false;
 };

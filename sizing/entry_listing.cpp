@@ -6,19 +6,13 @@
 #include "sizing/directory_reader.h"
 #include "sizing/literal_path.h"
 
-EntryTable ListFolderEntries(const std::wstring& folderPath,
-                             const std::vector<std::wstring>& selectedPaths, bool wholeFolder,
-                             const NameStyle& nameStyle) {
-  EntryTable table;
-  DirectoryReader reader;
-  if (!reader.Open(ToLiteralPath(folderPath))) return table;
+namespace {
 
-  // One exact (case-sensitive) lookup per item instead of a scan of the
-  // selection: a whole-folder selection in a large folder stays linear.
-  const std::unordered_set<std::wstring> selected(
-      wholeFolder ? selectedPaths.end() : selectedPaths.begin(), selectedPaths.end());
+// Reads the open folder's items into table; false when a read failed.
+bool ReadEntries(DirectoryReader& reader, const std::wstring& folderPath,
+                 const std::unordered_set<std::wstring>& selected, bool wholeFolder,
+                 const NameStyle& nameStyle, EntryTable& table) {
   std::wstring itemPath = folderPath;
-
   DirectoryItem item;
   while (reader.Next(item)) {
     FolderEntry entry;
@@ -35,5 +29,32 @@ EntryTable ListFolderEntries(const std::wstring& folderPath,
     if (!entry.isFolder) AddFileSize(entry, item.size);
     table.push_back(std::move(entry));
   }
-  return table;
+  return !reader.Failed();
+}
+
+}  // namespace
+
+EntryListing ListFolderEntries(const std::wstring& folderPath,
+                               const std::vector<std::wstring>& selectedPaths, bool wholeFolder,
+                               const NameStyle& nameStyle, const ListingHooks& hooks) {
+  EntryListing listing;
+  DirectoryReader reader(hooks);
+  const std::wstring literalPath = ToLiteralPath(folderPath);
+  if (!reader.Open(literalPath)) return listing;
+
+  // One exact (case-sensitive) lookup per item instead of a scan of the
+  // selection: a whole-folder selection in a large folder stays linear.
+  const std::unordered_set<std::wstring> selected(
+      wholeFolder ? selectedPaths.end() : selectedPaths.begin(), selectedPaths.end());
+  for (int attempt = 1;; ++attempt) {
+    if (ReadEntries(reader, folderPath, selected, wholeFolder, nameStyle, listing.entries)) break;
+    // Only part of the folder: once more from its start, as after a share's
+    // hiccup.
+    listing.entries.clear();
+    if (attempt == 2 || !reader.Open(literalPath)) {
+      listing.unreadable = true;
+      break;
+    }
+  }
+  return listing;
 }

@@ -120,22 +120,27 @@ void ListFolder(DirectoryReader& reader, const QueuedFolder& folder, const Listi
       listing.end = ListingEnd::kStopped;
       return;
     }
-    if (!reader.Failed()) break;
-    // A read failed part way: what was read is only part of the folder.
+    if (!reader.Failed() && !reader.NotAFolder()) break;
+    // What was read is only part of the folder, or nothing of one.
     listing.sums = FolderSums{};
     listing.found.clear();
+    if (reader.NotAFolder()) {
+      listing.end = ListingEnd::kNotOpened;  // a file stands where it was
+      return;
+    }
     if (attempt == 2) {
       listing.end = ListingEnd::kFailed;
       return;
     }
-    // Once more from the start, as after a share's hiccup.
-    opened = reader.Open(folder.path);
+    // Once more from the start, as after a share's hiccup; not once the
+    // lister has said stop: the read may have failed because a cancel
+    // abandoned it, and the opening could wait as long as the read did.
     if (!control.keepGoing(control.context)) {
       listing.end = ListingEnd::kStopped;
       return;
     }
-    if (!opened) {
-      listing.end = ListingEnd::kFailed;
+    if (!reader.Open(folder.path)) {
+      listing.end = ListingEnd::kNotOpened;  // gone meanwhile: as at a first opening
       return;
     }
   }

@@ -36,9 +36,18 @@ struct QueuedFolder {
 };
 
 // How the listing of one folder ended.
+//
+// The one rule for a folder that cannot be read: a folder that cannot be
+// opened as a folder (gone, access refused, a file standing at its path
+// now), at its first opening or when it is opened again after a failed
+// read, ends kNotOpened: there is nothing of it for anyone to count, and
+// below a target it is left out while the walk goes on. A folder that opens
+// but whose items cannot be read to their end, read twice from its start,
+// ends kFailed: it holds more than could be counted, and its target's sum
+// fails.
 enum class ListingEnd {
   kListed,      // every item read (or the folder's own sum saturated)
-  kNotOpened,   // gone since it was queued, access refused, not there
+  kNotOpened,   // no folder to list there: see above
   kSeenBefore,  // a link to a folder that the tree has listed or queued
   kStopped,     // the lister said stop
   kFailed,      // a read failed, and again when the folder was read afresh
@@ -99,9 +108,11 @@ class FolderTree {
 // Who lists a folder and how: the calls that ListFolder makes back.
 struct ListingControl {
   void* context = nullptr;
-  // Asked once right after the folder's opening, whatever became of it, and
-  // once after every item: false ends the listing there. An empty folder
-  // yields no item, so the first call is what a tree of empty folders polls.
+  // Asked once right after the folder's opening, whatever became of it, once
+  // after every item, and once more before the folder is opened again after
+  // a failed read: false ends the listing there, and nothing more is
+  // opened. An empty folder yields no item, so the first call is what a
+  // tree of empty folders polls.
   bool (*keepGoing)(void* context) = nullptr;
   // For a folder identified when opened: FolderTree::Admit of its tree,
   // under whatever guards the tree.
@@ -113,7 +124,8 @@ struct ListingControl {
 // count and counts and finds every sub-folder, until its items end,
 // control.keepGoing says stop, or the folder's own sum saturates. A read
 // that fails part way (a share's hiccup) makes the folder be read once more
-// from its start; when that fails too, the listing ends as kFailed. Throws
-// std::bad_alloc.
+// from its start, unless control.keepGoing says stop first; when that read
+// fails too, the listing ends as kFailed (see ListingEnd for the rule).
+// Throws std::bad_alloc.
 void ListFolder(DirectoryReader& reader, const QueuedFolder& folder, const ListingControl& control,
                 FolderListing& listing);

@@ -85,8 +85,10 @@ struct FinishedTargets {
 // folder item is listed); paths of any length and names ending in a dot or
 // a space walked like any other. The current directory is not used.
 //
-// The folders are listed by worker threads that take them from one queue,
-// the folders of earlier targets first; the calling thread (the host's)
+// The folders are listed by worker threads. Each target's folders wait in
+// a stack of their own (its tree is taken depth first, see FolderTree), and
+// a worker takes from the earliest target that has one waiting, so the
+// folders of earlier targets come first; the calling thread (the host's)
 // lists nothing while they run: it waits in waits.waitForAny. When no
 // worker can be started, or a worker ends before the pass does (killed,
 // say: the folders it held would never be merged), the pass stops the other

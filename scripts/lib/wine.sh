@@ -17,6 +17,7 @@ vardel_wine_start() {
   trap vardel_wine_cleanup EXIT
 
   vardel_japanese_locale
+  vardel_font_set "$VARDEL_RUN_DIR"
 
   wine64 wineboot -i >/dev/null 2>&1
   vardel_wine_prefix_settings wine64

@@ -44,6 +44,7 @@ vardel_wine32_start() {
   export WINEPREFIX=$VARDEL_RUN_DIR/prefix
   trap vardel_wine32_cleanup EXIT
   vardel_japanese_locale
+  vardel_font_set "$VARDEL_RUN_DIR"
   cp -a "$VARDEL_WINE32_PREFIX" "$WINEPREFIX"
   # Wine finds a prefix's server by the folder's inode: end any server left
   # from a removed folder that had the same one.
@@ -52,7 +53,11 @@ vardel_wine32_start() {
 
 vardel_wine32_cleanup() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
-  vardel_wine32_end_processes "$WINEPREFIX"
+  local prefix
+  # The prefix, and the copies that the lanes of a test session ran in.
+  for prefix in "$WINEPREFIX" "$VARDEL_RUN_DIR"/prefix-lane*; do
+    vardel_wine32_end_processes "$prefix"
+  done
   rm -rf "$VARDEL_RUN_DIR"
 }
 

@@ -14,15 +14,94 @@ vardel_wine_settings_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
+# The fonts of every run. Wine draws text with the fonts that fontconfig
+# names, so a run that saw the machine's fonts would measure the dialog's
+# texts with whatever the machine happens to have. Every run sees Wine's own
+# fonts and these, and nothing else: IPAGothic and IPAPGothic, Debian's
+# fonts-ipafont-gothic (scripts/setup.sh installs it), a Japanese UI font
+# of the kind every Japanese Windows has, with a proportional face for the
+# dialog's ＭＳ Ｐゴシック (see the replacements below) and a fixed one.
+VARDEL_FONT_FILES=(/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
+                   /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+
+# vardel_font_set FOLDER: copies the fonts into FOLDER/fonts with a
+# fontconfig file that names that folder alone, its cache beside it, and
+# exports FONTCONFIG_FILE. The copies lie outside the emulated 32-bit Wine's
+# private root, whose own fontconfig files and fonts would otherwise stand
+# in for the system's: both builds see the same files.
+vardel_font_set() {
+  local fonts=$1/fonts
+  mkdir -p "$fonts/files" "$fonts/cache"
+  cp "${VARDEL_FONT_FILES[@]}" "$fonts/files/"
+  cat >"$fonts/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>$fonts/files</dir>
+  <cachedir>$fonts/cache</cachedir>
+</fontconfig>
+CONF
+  export FONTCONFIG_FILE=$fonts/fonts.conf
+  unset FONTCONFIG_PATH FONTCONFIG_SYSROOT
+}
+
 # vardel_wine_prefix_settings WINE...: writes the test prefix's settings into
 # the current WINEPREFIX through the given Wine (a command and its first
-# words, to which "reg add ..." is appended). Quiet; fails when one fails.
+# words, to which "reg import FILE" is appended): one import, one Wine
+# process. Quiet; fails when it fails.
 vardel_wine_prefix_settings() {
+  local file status=0
+  file=$(mktemp "${TMPDIR:-/tmp}/vardel-settings.XXXXXX")
+  # UTF-16 with its byte-order mark: the Japanese value names arrive as
+  # they are, whatever the locale of the Wine that imports them.
   {
-    # No window manager under Xvfb: without this Wine waits 2 s whenever a
-    # top-level window (every message box) goes away.
-    "$@" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
-    # A program that crashes ends at once instead of waiting for a debugger.
-    "$@" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
-  } >/dev/null 2>&1
+    printf '\xff\xfe'
+    iconv -f UTF-8 -t UTF-16LE <<'REG'
+Windows Registry Editor Version 5.00
+
+; No window manager under Xvfb: without this Wine waits 2 s whenever a
+; top-level window (every message box) goes away.
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+; A program that crashes ends at once instead of waiting for a debugger.
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+; 96 DPI, whatever the display says: dialog units come out in the same
+; pixels on every machine.
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:00000060
+
+; The Japanese faces that dialogs name, as a Japanese Windows has them,
+; drawn with the fonts of vardel_font_set.
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"MS PGothic"="IPAPGothic"
+"MS UI Gothic"="IPAPGothic"
+"ＭＳ ゴシック"="IPAGothic"
+"MS Gothic"="IPAGothic"
+REG
+  } >"$file"
+  "$@" reg import "Z:${file//\//\\}" >/dev/null 2>&1 || status=$?
+  rm -f "$file"
+  return $status
 }
+
+# vardel_wine_lane: in a program that CTest runs on a lane of a parallel
+# test run (scripts/lib/wine_session.sh), exports that lane's WINEPREFIX
+# and DISPLAY, so that programs running side by side share no prefix (its
+# registry, its temporary folder), no wineserver (its foreground window, its
+# focus) and no display. CTest names the lane in
+# CTEST_RESOURCE_GROUP_0_LANES ("id:1,slots:1"). Outside a lane: nothing.
+vardel_wine_lane() {
+  local lane=${CTEST_RESOURCE_GROUP_0_LANES-}
+  [ -n "$lane" ] && [ -n "${VARDEL_LANES_DIR-}" ] || return 0
+  lane=${lane#id:}
+  lane=${lane%%,*}
+  local settings=$VARDEL_LANES_DIR/$lane.env
+  [ -f "$settings" ] || { echo "no settings for test lane $lane in $VARDEL_LANES_DIR" >&2; return 1; }
+  source "$settings"
+  export WINEPREFIX DISPLAY
+}
+

@@ -32,6 +32,7 @@
 
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
+#include "sizing/literal_path.h"
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
 #include "tests/support/failing_allocations.h"
@@ -99,8 +100,11 @@ DWORD DialogAtSecondPoll(void*) {
   }
   return ++g_ticks == 1 ? 1000 : 5000 + 25 * g_ticks;
 }
-void HoldUntilTheDialogShows(void*, const std::wstring&) noexcept {
-  WaitForSingleObject(g_dialogSeen, 200);
+// The folder of the host's list, in the literal form: its listing comes
+// before the pass and is not held.
+std::wstring g_hostFolder;
+void HoldUntilTheDialogShows(void*, const std::wstring& path) noexcept {
+  if (path != g_hostFolder) WaitForSingleObject(g_dialogSeen, 200);
 }
 
 // Should the process die, say at which failure point.
@@ -195,6 +199,7 @@ class AllocationSweep {
   bool SetUp() {
     if (!run_.Valid() || !MakeTree(run_.folder)) return false;
     folder_ = run_.folder.Path().substr(0, run_.folder.Path().size() - 1);
+    g_hostFolder = ToLiteralPath(folder_);
     return GetCurrentDirectoryW(MAX_PATH, g_directoryBefore) > 0;
   }
 

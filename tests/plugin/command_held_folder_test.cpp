@@ -237,7 +237,7 @@ class CommandHeldFolder : public testing::Test {
   // result and the tick at which it returned. hostWindow: the window that
   // the call record names as the host's; null: the top-level one.
   int Run(DWORD& end, HWND hostWindow = nullptr) {
-    HostCallRecord record = run_.Record();
+    HostCallRecord record = run_.Record(selected_);
     if (hostWindow) record.hwndHost = hostWindow;
     const ExpectedDialogs progressDialog;
     const HANDLE releaser = CreateThread(nullptr, 0, ReleaseAfterTheClick, &seen_, 0, nullptr);
@@ -295,6 +295,9 @@ class CommandHeldFolder : public testing::Test {
 
   CommandRun run_{kGeneration5};
   Observation seen_;
+  // The items that the call record names as selected; none: the focus on
+  // the whole folder decides.
+  std::vector<std::wstring> selected_;
 };
 
 // While b\held is held, the dialog's totals line shows exactly a and c,
@@ -389,6 +392,136 @@ TEST_F(CommandHeldFolder, AQuitPostedDuringTheRunIsKeptForTheHost) {
   EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
                                                     {L"b", L"<102>", L"62files/61dirs"},
                                                     {L"c", L"<16>", L"1files/0dirs"}}));
+}
+
+// A host that calls with its window disabled (behind a modal window of its
+// own, or disabling itself around a plug-in's call) gets it back disabled,
+// whether the dialog showed or not, cancelled or not: a run never enables a
+// window that it did not disable. A disabled window's children cannot have
+// the focus, so these calls name their targets as selected.
+class CommandHeldFolderWithTheHostDisabled : public CommandHeldFolder,
+                                             public testing::WithParamInterface<bool> {};
+
+TEST_P(CommandHeldFolderWithTheHostDisabled, TheHostsWindowIsDisabledAfterTheRunAsBefore) {
+  const bool cancel = GetParam();
+  selected_ = {L"a", L"b", L"c"};
+  seen_.cancel = cancel;
+  seen_.hold = Hold::kPipeRead;
+  const HWND host = run_.windows.Host();
+  SetFocus(nullptr);
+  EnableWindow(host, FALSE);
+  DWORD end = 0;
+  EXPECT_EQ(Run(end), 1);
+  ASSERT_NE(seen_.acted.load(), 0u) << "the timer never acted";
+  EXPECT_TRUE(seen_.dialogShown);
+  EXPECT_FALSE(IsWindowEnabled(host)) << "the run enabled a window that it did not disable";
+  EXPECT_EQ(FindProgressDialog(host), nullptr);
+  if (cancel) {
+    ExpectBCancelled();
+  } else {
+    EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
+                                                      {L"b", L"<102>", L"62files/61dirs"},
+                                                      {L"c", L"<16>", L"1files/0dirs"}}));
+  }
+  EnableWindow(host, TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReleasedOrCancelled, CommandHeldFolderWithTheHostDisabled, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Cancelled" : "Released");
+                         });
+
+// A tick counter that never moves: the dialog is never due.
+DWORD StandingClock(void*) { return 5000; }
+
+// A run that ends before its dialog is due touches the window's state not
+// at all: disabled before, disabled after.
+TEST_F(CommandHeldFolder, ARunWithoutTheDialogLeavesADisabledHostDisabled) {
+  const HWND host = run_.windows.Host();
+  SetFocus(nullptr);
+  EnableWindow(host, FALSE);
+  HostCallRecord record = run_.Record({L"a", L"c"});
+  CommandOptions options;
+  options.ticks.read = StandingClock;
+  EXPECT_EQ(RunFolderSizeCommandForHost(&record, options), 1);
+  EXPECT_FALSE(IsWindowEnabled(host));
+  EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
+                                                    {L"b", L"", L""},
+                                                    {L"c", L"<16>", L"1files/0dirs"}}));
+  EnableWindow(host, TRUE);
+}
+
+// A command that the host starts from inside a run (from a hotkey, a timer
+// or a message that the run's pump dispatches) and that shows a dialog of
+// its own: the outer run's window stays disabled after it, and the outer run
+// gives it back enabled at its end.
+struct NestedCall {
+  HostCall call;
+  DWORD hostThread = 0;
+  HWND host = nullptr;
+  DWORD clock = 0;  // the nested run's tick counter: a second more per read
+  int result = -1;
+  bool called = false;
+  bool dialogsSeen = false;      // both runs' dialogs up at once
+  bool hostEnabledAfter = true;  // right after the nested call returned
+  bool outerDialogAfter = false;
+};
+
+DWORD LeapingClock(void* context) {
+  NestedCall& nested = *static_cast<NestedCall*>(context);
+  nested.clock += 1000;
+  return nested.clock;
+}
+
+// The nested run's one folder waits, on its worker, until the nested dialog
+// has come beside the outer one.
+void WaitForTheNestedDialog(void* context, const std::wstring&) noexcept {
+  NestedCall& nested = *static_cast<NestedCall*>(context);
+  const DWORD start = GetTickCount();
+  while (!nested.dialogsSeen && GetTickCount() - start < ScaledMs(5000)) {
+    nested.dialogsSeen = ProgressDialogCount(nested.host, nested.hostThread) == 2;
+    Sleep(5);
+  }
+}
+
+void CALLBACK StartANestedRun(HWND host, UINT, UINT_PTR timer, DWORD) {
+  NestedCall& nested = *reinterpret_cast<NestedCall*>(timer);
+  const HWND outerDialog = FindProgressDialog(host);
+  if (nested.called || !outerDialog) return;
+  nested.called = true;
+  CommandOptions options;
+  options.ticks = TickSource{LeapingClock, &nested};
+  options.sizing.workers = 1;
+  options.sizing.hooks.context = &nested;
+  options.sizing.hooks.beforeOpen = WaitForTheNestedDialog;
+  const HostCallRecord record = nested.call.Record();
+  nested.result = RunFolderSizeCommandForHost(&record, options);
+  nested.hostEnabledAfter = IsWindowEnabled(host) != FALSE;
+  nested.outerDialogAfter = IsWindow(outerDialog) != FALSE;
+}
+
+TEST_F(CommandHeldFolder, ANestedRunLeavesTheOuterRunsWindowDisabled) {
+  TempFolder other;
+  ASSERT_TRUE(other.MakeFolder(L"n") && other.MakeFile(L"n\\f", 3));
+  NestedCall nested;
+  nested.host = run_.windows.Host();
+  nested.hostThread = GetCurrentThreadId();
+  const std::wstring otherPath = other.Path();
+  ASSERT_TRUE(nested.call.Set(run_.windows.Host(), run_.windows.WholeFolder(), run_.windows.List(),
+                              ToAnsi(otherPath.substr(0, otherPath.size() - 1)),
+                              {ToAnsi(other.FullPath(L"n"))}));
+  const UINT_PTR nestedTimer = reinterpret_cast<UINT_PTR>(&nested);
+  ASSERT_NE(SetTimer(run_.windows.Host(), nestedTimer, 50, StartANestedRun), 0u);
+  DWORD end = 0;
+  EXPECT_EQ(Run(end), 1);
+  KillTimer(run_.windows.Host(), nestedTimer);
+  ASSERT_TRUE(nested.called) << "the outer run's dialog never came";
+  EXPECT_EQ(nested.result, 1);
+  EXPECT_TRUE(nested.dialogsSeen) << "the nested run showed no dialog of its own";
+  EXPECT_TRUE(nested.outerDialogAfter);
+  EXPECT_FALSE(nested.hostEnabledAfter) << "the nested run enabled the outer run's window";
+  EXPECT_TRUE(IsWindowEnabled(run_.windows.Host())) << "the outer run left its window disabled";
+  EXPECT_EQ(FindProgressDialog(run_.windows.Host()), nullptr);
 }
 
 }  // namespace

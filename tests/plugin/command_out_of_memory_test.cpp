@@ -16,6 +16,7 @@
 
 #include "common/module_handle.h"
 #include "plugin/invocation_flow.h"
+#include "sizing/literal_path.h"
 #include "sizing/size_pass.h"
 #include "tests/support/command_run.h"
 #include "tests/support/failing_allocations.h"
@@ -59,8 +60,11 @@ DWORD TicksThenFail(void*) {
   }
   return ++g_ticks == 1 ? 1000 : 5000;
 }
-void HoldUntilArmed(void*, const std::wstring&) noexcept {
-  WaitForSingleObject(g_failureArmed, INFINITE);
+// The folder of the host's list, in the literal form: its listing comes
+// before the pass and is not held.
+std::wstring g_hostFolder;
+void HoldUntilArmed(void*, const std::wstring& path) noexcept {
+  if (path != g_hostFolder) WaitForSingleObject(g_failureArmed, INFINITE);
 }
 
 TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
@@ -72,6 +76,7 @@ TEST(CommandOutOfMemory, EndsTheRunWithTheDialogClosedAndTheHostEnabled) {
   run.AddRows({{L"t", L"", L""}});
   ASSERT_TRUE(run.Focus());
   HostCallRecord record = run.Record();
+  g_hostFolder = ToLiteralPath(run.folder.Path());
 
   const ExpectedDialogs progressDialog;
   g_failureArmed = CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -127,6 +127,35 @@ TEST(ListRows, AChangedListIsReadAgainOncePerChange) {
   EXPECT_EQ(rows.Reads(), 6);
 }
 
+// Changes that leave the row looked up where it was, so that its label
+// still matches: a row appended under a name that was missing (the count
+// changed: the labels are read again), and a row that comes with the exact
+// name beside one that matched it only in other letter case while another
+// row goes (the count stays): the exact row wins, as in the list's own
+// search.
+TEST(ListRows, ChangesThatKeepTheRowFoundInPlaceAreSeen) {
+  ReportList list;
+  ASSERT_NE(list.List(), nullptr);
+  ASSERT_TRUE(list.InsertRows(Rows({L"a", L"foo", L"b"})));
+  const HWND view = list.List();
+  ListRows rows(view);
+  EXPECT_EQ(rows.Find(L"a"), 0);
+  EXPECT_EQ(rows.Find(L"e"), -1);
+  EXPECT_EQ(rows.Reads(), 1);
+
+  ASSERT_EQ(AppendListRow(view, L"e", 10), 3);
+  EXPECT_EQ(rows.Find(L"e"), 3) << "an appended row missed: the count changed";
+  EXPECT_EQ(rows.Reads(), 2);
+
+  // Foo comes in place of b: as many rows, foo where it was.
+  EXPECT_EQ(rows.Find(L"Foo"), 1) << "before the change, foo is Foo's row";
+  SetListCellText(view, 2, 0, L"Foo");
+  ASSERT_EQ(ListCellText(view, 2, 0), L"Foo");
+  EXPECT_EQ(rows.Find(L"Foo"), 2) << "Foo's figures would go into foo's row";
+  EXPECT_EQ(rows.Find(L"foo"), 1);
+  EXPECT_EQ(rows.Find(L"FOO"), 1) << "neither exact: the first in list order";
+}
+
 // Thousands of names, none of them changing the list: one reading of the
 // labels, and not one search of the list.
 TEST(ListRows, ManyNamesOneReading) {

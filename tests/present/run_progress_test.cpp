@@ -491,6 +491,30 @@ TEST_F(ProgressTest, CloseWithoutADialogChangesNothing) {
   }
 }
 
+// An owner that was disabled when the dialog came (a host's own modal
+// window, an outer run of ours) is disabled still once the progress goes:
+// the progress enables only what its dialog disabled.
+TEST_F(ProgressTest, AnOwnerDisabledBeforeTheDialogIsDisabledAfterIt) {
+  for (const bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "shown");
+    NewRun();
+    EnableWindow(host_, FALSE);
+    events_.clear();
+    HWND dialog = ShowDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), host_);
+    if (cancelled) Cancel();
+    progress_->CloseDialog();
+    EXPECT_FALSE(IsWindowEnabled(host_)) << "enabled by a run that did not disable it";
+    EXPECT_FALSE(IsWindow(dialog));
+    progress_.reset();
+    EXPECT_FALSE(IsWindowEnabled(host_));
+    EXPECT_EQ(events_, (std::vector<std::wstring>{L"dialog destroyed"}));
+    EnableWindow(host_, TRUE);
+  }
+  NewRun();
+}
+
 // The run's progress closes its dialog when it goes, owner first, whether
 // the run was cancelled or not; it posts no quit message that it did not
 // take.
@@ -623,24 +647,20 @@ TEST_F(ProgressTest, OtherCommandsLeaveTheDialogOpen) {
 }
 
 // With the dialog shown, a poll pumps only when 25 ms or more have passed
-// since the last pump (or since the dialog came), and PumpDue says so
-// beforehand; a pump dispatches what waits, at most 64 messages.
+// since the last pump (or since the dialog came); a pump dispatches what
+// waits, at most 64 messages.
 TEST_F(ProgressTest, PollsPumpEvery25MsAtMost64Messages) {
   clock_.tick = 5000;
   EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   clock_.tick = 7000;
-  EXPECT_FALSE(progress_->PumpDue()) << "before the dialog";
   ASSERT_NE(ShowDialog(), nullptr);  // at 6001
   PostMessageW(host_, kMarker, 0, 0);
   clock_.tick = 6025;
-  EXPECT_FALSE(progress_->PumpDue());
   EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_TRUE(MarkerWaiting()) << "pumped 24 ms after the dialog came";
   clock_.tick = 6026;
-  EXPECT_TRUE(progress_->PumpDue());
   EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
   EXPECT_FALSE(MarkerWaiting()) << "not pumped 25 ms after the dialog came";
-  EXPECT_FALSE(progress_->PumpDue());
   PollUntilIdle();
 
   for (int i = 0; i < 70; ++i) PostMessageW(host_, kMarker, static_cast<WPARAM>(i), 0);
@@ -735,28 +755,38 @@ TEST_F(ProgressTest, ADialogDestroyedOtherwiseCountsAsCancelled) {
 
 // Every activation puts the focus on the button, and in the cancelling look,
 // with the button disabled, inside the dialog all the same, so that the
-// keyboard still reaches the dialog manager.
+// keyboard still reaches the dialog manager. A deactivation leaves the focus
+// alone: taking it into the dialog then would take the activation back from
+// the window that the user went to.
 TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButtonWhileItIsEnabled) {
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
   HWND button = GetDlgItem(dialog, IDCANCEL);
   HWND line = GetDlgItem(dialog, IDC_PROGRESS_PATH);
-  for (WPARAM state : {WPARAM{WA_INACTIVE}, WPARAM{WA_ACTIVE}, WPARAM{WA_CLICKACTIVE}}) {
-    SCOPED_TRACE(state);
+  struct Case {
+    WPARAM state;
+    HWND focusAfter;
+  };
+  for (const Case& c :
+       {Case{WA_INACTIVE, line}, Case{WA_ACTIVE, button}, Case{WA_CLICKACTIVE, button}}) {
+    SCOPED_TRACE(c.state);
     SetFocus(line);
     ASSERT_EQ(GetFocus(), line);
-    SendMessageW(dialog, WM_ACTIVATE, state, 0);
-    EXPECT_EQ(GetFocus(), button);
+    SendMessageW(dialog, WM_ACTIVATE, c.state, 0);
+    EXPECT_EQ(GetFocus(), c.focusAfter);
   }
 
-  // A real round trip: the focus left on the path line would come back there
-  // by the dialog manager's own rule; it comes back to the button.
-  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50,
+  // A real round trip: going to another window leaves the dialog inactive;
+  // the focus left on the path line would come back there by the dialog
+  // manager's own rule; it comes back to the button.
+  HWND other = CreateWindowExW(0, L"EDIT", L"other", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50,
                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(other, nullptr);
   SetFocus(line);
   ASSERT_EQ(GetFocus(), line);
   SetActiveWindow(other);
+  EXPECT_EQ(GetActiveWindow(), other) << "the dialog took the activation back";
+  EXPECT_EQ(GetFocus(), other);
   SetActiveWindow(dialog);
   EXPECT_EQ(GetActiveWindow(), dialog);
   EXPECT_EQ(GetFocus(), button);
@@ -767,6 +797,7 @@ TEST_F(ProgressTest, EveryActivationPutsTheFocusOnTheButtonWhileItIsEnabled) {
   SendMessageW(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_TRUE(KeyboardReachesTheDialog(dialog));
   SetActiveWindow(other);
+  EXPECT_EQ(GetActiveWindow(), other) << "the dialog took the activation back";
   SetActiveWindow(dialog);
   EXPECT_EQ(GetActiveWindow(), dialog);
   EXPECT_TRUE(KeyboardReachesTheDialog(dialog));
@@ -916,18 +947,18 @@ TEST_F(ProgressTest, TheTotalsLineShowsTheRecordsTotalsAtMostEvery250Ms) {
   RemoveWindowSubclass(path, SetTextSpy, 1);
 }
 
-// Counts too large for the whole text to fit the line, measured in the
-// line's own font: the line shows the longest of the shorter texts that
-// fits, and the whole text once there is room again (never here: counts
-// only grow).
-TEST_F(ProgressTest, ATotalsTextTooWideForTheLineGivesWayToAShorterOne) {
-  record_->BeginTargets(1234);
+// The whole text of a large run (a million files, a hundred thousand
+// folders, gigabytes, tens of targets) fits the line in the dialog's font.
+// Where the line is narrower (a wider font, a larger DPI; here the test
+// narrows it), the line shows the longest of the shorter texts that fits,
+// and the shortest when none does, each measured in the line's own font.
+TEST_F(ProgressTest, TheTotalsLineShowsTheLongestTextThatFits) {
+  record_->BeginTargets(34);
+  for (int i = 0; i < 12; ++i) record_->TargetDone();
   record_->AddListed(FolderSums{1234567890, 1234567, 123456});
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
   HWND totals = GetDlgItem(dialog, IDC_PROGRESS_TOTALS);
-  RECT line{};
-  GetClientRect(totals, &line);
   const auto width = [totals](const std::wstring& text) {
     HDC dc = GetDC(totals);
     const HGDIOBJ old =
@@ -938,17 +969,45 @@ TEST_F(ProgressTest, ATotalsTextTooWideForTheLineGivesWayToAShorterOne) {
     ReleaseDC(totals, dc);
     return extent.cx;
   };
+  const auto lineWidth = [totals] {
+    RECT line{};
+    GetClientRect(totals, &line);
+    return line.right;
+  };
   const std::vector<std::wstring> texts = ProgressTotalsTexts(record_->Totals(), format_);
-  ASSERT_EQ(texts.size(), 3u);
-  ASSERT_GT(width(texts[0]), line.right) << "the test's premise: the whole text is too wide";
+  ASSERT_EQ(texts, (std::vector<std::wstring>{
+                       L"1.15GB 1,234,567 ファイル 123,456 フォルダ (12/34 完了)",
+                       L"1.15GB 1,234,567 ファイル (12/34 完了)", L"1.15GB (12/34 完了)"}));
   EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
-  const std::wstring shown = TextOf(totals);
-  EXPECT_NE(shown, texts[0]);
-  const auto position = std::find(texts.begin(), texts.end(), shown);
-  ASSERT_NE(position, texts.end()) << "not one of the texts";
-  EXPECT_LE(width(shown), line.right) << "shown, and too wide";
-  if (position != texts.begin()) {
-    EXPECT_GT(width(*(position - 1)), line.right) << "a longer text would have fitted";
+  EXPECT_LE(width(texts[0]), lineWidth()) << "the whole text does not fit the dialog's line";
+  EXPECT_EQ(TextOf(totals), texts[0]);
+
+  // Each text narrower than the one before: a line one pixel narrower than
+  // a text takes the next.
+  ASSERT_GT(width(texts[0]), width(texts[1]));
+  ASSERT_GT(width(texts[1]), width(texts[2]));
+  const struct {
+    LONG width;
+    size_t shown;
+  } lines[] = {
+      {width(texts[0]), 0},
+      {width(texts[0]) - 1, 1},
+      {width(texts[1]), 1},
+      {width(texts[1]) - 1, 2},
+      {width(texts[2]), 2},
+      {width(texts[2]) - 1, 2},  // none fits: the shortest
+      {1, 2},
+  };
+  RECT bounds{};
+  GetWindowRect(totals, &bounds);
+  for (const auto& line : lines) {
+    SCOPED_TRACE(testing::Message() << "a line of " << line.width << " px");
+    ASSERT_TRUE(SetWindowPos(totals, nullptr, 0, 0, line.width, bounds.bottom - bounds.top,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_EQ(lineWidth(), line.width);
+    progress_->ShowLinesNow();
+    EXPECT_EQ(TextOf(totals), texts[line.shown]);
+    EXPECT_EQ(progress_->ShownTotals(), texts[line.shown]);
   }
 }
 

@@ -9,10 +9,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "present/run_progress.h"
 #include "present/target_cells.h"
+#include "sizing/progress_record.h"
 #include "tests/support/list_message_log.h"
 #include "tools/host_model/host_list.h"
 #include "tools/host_model/report_list.h"
@@ -101,22 +104,43 @@ class TargetCellsTest : public testing::Test {
             ListCellText(list_.List(), row, 2)};
   }
 
+  // A run's progress whose clock never reaches the dialog: every poll reads
+  // the clock once, and does nothing else.
+  static DWORD CountedTick(void* polls) {
+    ++*static_cast<int*>(polls);
+    return 5000;
+  }
+  RunProgress& Progress() {
+    if (!progress_) {
+      progress_ = std::make_unique<RunProgress>(list_.List(), record_, SizeFormat{},
+                                                TickSource{CountedTick, &polls_});
+    }
+    return *progress_;
+  }
+
   ReportList list_;
   std::vector<FolderEntry> entries_;
   std::vector<SizeTarget> targets_;
+  ProgressRecord record_;
+  int polls_ = 0;
+  std::unique_ptr<RunProgress> progress_;
 };
 
 // Each target is written once when it is told of; the end of the run writes
 // the one whose row was away, and writes again the one whose row the host
 // made anew meanwhile; the row that still shows its texts is left alone.
+// The host answers between every two rows (a poll per target looked at);
+// so few rows are written without holding the list's drawing off.
 TEST_F(TargetCellsTest, TheEndWritesWhatWasMissedAndWhatTheHostWiped) {
   ShowRows({L"a", L"b"});
   ListMessageLog log(list_.List());
-  TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, nullptr);
+  TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, &Progress());
   const std::size_t first[] = {0, 1};
   cells.Write(first, 2);
+  EXPECT_EQ(polls_, 2) << "a poll after each row";
   const std::size_t last = 2;
   cells.Write(&last, 1);  // no row for c yet
+  EXPECT_EQ(polls_, 3);
   EXPECT_EQ(log.Only(LVM_SETITEMW).size(), 4u);
 
   // The host reads its folder again: b's row anew, c's row at last.
@@ -125,6 +149,8 @@ TEST_F(TargetCellsTest, TheEndWritesWhatWasMissedAndWhatTheHostWiped) {
   SetListCellText(list_.List(), b, 1, L"-");
   const int c = AppendListRow(list_.List(), L"c", 0);
   cells.WriteRest();
+  EXPECT_EQ(polls_, 6) << "a poll after each of the three targets";
+  EXPECT_TRUE(log.Only(WM_SETREDRAW).empty()) << "the drawing held off for a few rows";
 
   EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"a", L"<100>", L"1files/0dirs"}));
   EXPECT_EQ(Cells(b), (std::vector<std::wstring>{L"b", L"<200>", L"2files/0dirs"}));
@@ -150,9 +176,18 @@ TEST_F(TargetCellsTest, ManyRowsAtOnceAreWrittenOnceEach) {
   }
   ShowRows(labels);
   ListMessageLog log(list_.List());
-  TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets, nullptr);
+  TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets, &Progress());
   cells.WriteRest();
   ASSERT_EQ(log.Only(LVM_SETITEMW).size(), 2 * entries.size());
+  // A poll after every row; the labels' reading polls too, once in 256.
+  EXPECT_EQ(polls_, static_cast<int>(entries.size() + entries.size() / 256));
+  const std::vector<ListMessage> redraws = log.Only(WM_SETREDRAW);
+  ASSERT_EQ(redraws.size(), 2u);
+  EXPECT_EQ(redraws[0].item, FALSE);
+  EXPECT_EQ(redraws[1].item, TRUE);
+  EXPECT_EQ(log.Messages().front().message, static_cast<UINT>(WM_SETREDRAW))
+      << "rows written before the drawing was held off";
+  EXPECT_EQ(log.Messages().back().message, static_cast<UINT>(WM_SETREDRAW));
   for (size_t i = 0; i < entries.size(); ++i) {
     ASSERT_EQ(ListCellText(list_.List(), static_cast<int>(i), 1), L"<" + std::to_wstring(i) + L">");
   }

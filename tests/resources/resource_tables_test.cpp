@@ -73,7 +73,7 @@ TEST_P(BuiltResources, ProgressDialogTemplate102) {
   EXPECT_EQ(dialog->helpId, 0u);
   EXPECT_EQ(dialog->x, 0);
   EXPECT_EQ(dialog->y, 0);
-  EXPECT_EQ(dialog->cx, 187);
+  EXPECT_EQ(dialog->cx, 214);
   EXPECT_EQ(dialog->cy, 57);
   EXPECT_EQ(dialog->menu, NameOrOrdinal{});
   EXPECT_EQ(dialog->windowClass, NameOrOrdinal{});
@@ -90,7 +90,7 @@ TEST_P(BuiltResources, ProgressDialogTemplate102) {
   EXPECT_EQ(button.id, static_cast<DWORD>(IDCANCEL));
   EXPECT_EQ(button.windowClass, (NameOrOrdinal{kButtonAtom, L""}));
   EXPECT_EQ(button.text, (NameOrOrdinal{-1, kCancelText}));
-  EXPECT_EQ(button.x, 68);
+  EXPECT_EQ(button.x, 82);
   EXPECT_EQ(button.y, 35);
   EXPECT_EQ(button.cx, 50);
   EXPECT_EQ(button.cy, 14);
@@ -105,7 +105,7 @@ TEST_P(BuiltResources, ProgressDialogTemplate102) {
   EXPECT_EQ(pathLine.text, (NameOrOrdinal{-1, L"Static"}));
   EXPECT_EQ(pathLine.x, 7);
   EXPECT_EQ(pathLine.y, 7);
-  EXPECT_EQ(pathLine.cx, 173);
+  EXPECT_EQ(pathLine.cx, 200);
   EXPECT_EQ(pathLine.cy, 8);
   EXPECT_EQ(pathLine.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT));
   EXPECT_EQ(pathLine.exStyle, 0u);
@@ -119,7 +119,7 @@ TEST_P(BuiltResources, ProgressDialogTemplate102) {
   EXPECT_EQ(totalsLine.text, (NameOrOrdinal{-1, L""}));
   EXPECT_EQ(totalsLine.x, 7);
   EXPECT_EQ(totalsLine.y, 17);
-  EXPECT_EQ(totalsLine.cx, 173);
+  EXPECT_EQ(totalsLine.cx, 200);
   EXPECT_EQ(totalsLine.cy, 8);
   // Its style is written out whole, WS_GROUP included: resource compilers
   // differ in whether a written style keeps LTEXT's default WS_GROUP.

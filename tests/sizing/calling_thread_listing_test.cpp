@@ -95,15 +95,15 @@ TEST_F(CallingThreadListingTest, ListsDepthFirstWithoutMovingTheCurrentDirectory
   EXPECT_EQ(CurrentDirectoryPath(), before);
 }
 
-// A start folder that cannot be opened costs its one poll, a file two (the
-// reading of it is tried twice); both sums are failed ones. An empty path
-// costs no poll.
+// A start folder that cannot be opened costs its one poll, and so does a
+// file (its first read shows that it is no folder: it is not read again);
+// both sums are failed ones. An empty path costs no poll.
 TEST_F(CallingThreadListingTest, TargetsThatCannotBeListedPollOnceOrTwiceOrNotAtAll) {
   ASSERT_TRUE(folder_.MakeFile(L"file.bin", 9));
   const struct {
     const wchar_t* name;
     int polls;
-  } cases[] = {{L"missing", 1}, {L"file.bin", 2}};
+  } cases[] = {{L"missing", 1}, {L"file.bin", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name);
     const int before = waits_.Polls();

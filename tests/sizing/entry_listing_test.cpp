@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sizing/entry_listing.h"
+#include "sizing/literal_path.h"
 #include "tests/support/temp_folder.h"
 #include "tools/per_call_sort/entry_lookup.h"
 
@@ -39,7 +40,7 @@ TEST_F(EntryListingTest, FilesAndFoldersGetTheirSizesCountsAndFlags) {
   ASSERT_TRUE(folder_.MakeFile(L"Docs\\inside.bin", 100));  // not listed: one level only
   ASSERT_TRUE(folder_.Enter());
 
-  const EntryTable table = ListFolderEntries(folder_.Path(), {}, false, kAsOnDisk);
+  const EntryTable table = ListFolderEntries(folder_.Path(), {}, false, kAsOnDisk).entries;
   ASSERT_EQ(table.size(), 4u);
   const struct {
     const wchar_t* name;
@@ -75,7 +76,7 @@ TEST_F(EntryListingTest, SkipsOnlyDotAndDotDotAndListsHiddenAndSystemItems) {
   ASSERT_TRUE(folder_.AddAttributes(L"HiddenFolder", FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(folder_.Enter());
 
-  const EntryTable table = ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk);
+  const EntryTable table = ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk).entries;
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(Entry(table, L"."), nullptr);
   EXPECT_EQ(Entry(table, L".."), nullptr);
@@ -92,8 +93,9 @@ TEST_F(EntryListingTest, SkipsOnlyDotAndDotDotAndListsHiddenAndSystemItems) {
 
 TEST_F(EntryListingTest, AnEmptyOrMissingFolderGivesAnEmptyTable) {
   ASSERT_TRUE(folder_.MakeFolder(L"empty"));
-  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"empty\\"), {}, true, kAsOnDisk).empty());
-  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"missing\\"), {}, true, kAsOnDisk).empty());
+  EXPECT_TRUE(ListFolderEntries(folder_.FullPath(L"empty\\"), {}, true, kAsOnDisk).entries.empty());
+  EXPECT_TRUE(
+      ListFolderEntries(folder_.FullPath(L"missing\\"), {}, true, kAsOnDisk).entries.empty());
 }
 
 // The folder of the host's list is read by its own path, wherever the
@@ -108,7 +110,8 @@ TEST_F(EntryListingTest, ListsTheFolderPathItselfByItsLiteralName) {
   ASSERT_TRUE(folder_.MakeFile(L"data.\\spaced ", 3));
   ASSERT_TRUE(folder_.Enter(L"data"));
 
-  const EntryTable table = ListFolderEntries(folder_.FullPath(L"data.\\"), {}, true, kAsOnDisk);
+  const EntryTable table =
+      ListFolderEntries(folder_.FullPath(L"data.\\"), {}, true, kAsOnDisk).entries;
   ASSERT_EQ(table.size(), 2u);
   ASSERT_NE(Entry(table, L"dotted.bin"), nullptr);
   EXPECT_EQ(Entry(table, L"dotted.bin")->size, 2u);
@@ -158,7 +161,8 @@ TEST_F(EntryListingTest, TargetsAreTheSelectedPathsExactlyAsListed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const EntryTable table = ListFolderEntries(path, c.selected, c.wholeFolder, kUpperCaseMarked);
+    const EntryTable table =
+        ListFolderEntries(path, c.selected, c.wholeFolder, kUpperCaseMarked).entries;
     ASSERT_EQ(table.size(), 5u);
     std::vector<std::wstring> targets;
     for (const FolderEntry& entry : table) {
@@ -180,7 +184,8 @@ TEST_F(EntryListingTest, JapaneseNamesAreListedAndTargeted) {
   ASSERT_TRUE(folder_.Enter());
 
   const EntryTable table = ListFolderEntries(folder_.Path(), {folder_.FullPath(L"写真フォルダ")},
-                                             false, kUpperCaseMarked);
+                                             false, kUpperCaseMarked)
+                               .entries;
   ASSERT_EQ(table.size(), 3u);
   const FolderEntry* photos = Entry(table, L"写真フォルダ\\");
   ASSERT_NE(photos, nullptr);
@@ -192,6 +197,58 @@ TEST_F(EntryListingTest, JapaneseNamesAreListedAndTargeted) {
   EXPECT_EQ(file->listedName, L"日本語のファイル.txt");  // as listed: no case change
   EXPECT_FALSE(file->isTarget);
   EXPECT_NE(Entry(table, L"ｆｕｌｌ－ｗｉｄｔｈ.TXT"), nullptr);
+}
+
+// Reads of the host's folder that fail part way, through the reader's hook:
+// the folder is read again from its start once, and a second failure makes
+// the listing unreadable with no entry at all, never a part of the table.
+struct FailingReads {
+  std::wstring folder;  // the literal path whose reads fail
+  int failAtRead = 0;   // the read, counted per opening, that fails
+  int failures = 0;     // how many openings see it fail
+  int openings = 0;
+
+  static void Opened(void* context, const std::wstring& path) noexcept {
+    FailingReads& reads = *static_cast<FailingReads*>(context);
+    if (path == reads.folder) ++reads.openings;
+  }
+  static DWORD Read(void* context, const std::wstring& path, int read) noexcept {
+    const FailingReads& reads = *static_cast<FailingReads*>(context);
+    if (path != reads.folder || read != reads.failAtRead || reads.openings > reads.failures) {
+      return ERROR_SUCCESS;
+    }
+    return ERROR_NETNAME_DELETED;
+  }
+};
+
+TEST_F(EntryListingTest, AFailedReadIsReadAgainOnceAndASecondFailureGivesNoTable) {
+  // Long names: some hundred items take more than one read.
+  const std::wstring padding(60, L'x');
+  for (int i = 0; i < 700; ++i) ASSERT_TRUE(folder_.MakeFile(padding + std::to_wstring(i), 1));
+  const struct {
+    const char* name;
+    int failAtRead;
+    int failures;
+    bool unreadable;
+  } cases[] = {
+      {"no failure", 0, 0, false},
+      {"the first read fails once", 0, 1, false},
+      {"a later read fails once", 1, 1, false},
+      {"the first read fails twice", 0, 2, true},
+      {"a later read fails twice", 1, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingReads reads{ToLiteralPath(folder_.Path()), c.failAtRead, c.failures};
+    ListingHooks hooks;
+    hooks.context = &reads;
+    hooks.beforeOpen = FailingReads::Opened;
+    hooks.beforeRead = FailingReads::Read;
+    const EntryListing listing = ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk, hooks);
+    EXPECT_EQ(listing.unreadable, c.unreadable);
+    EXPECT_EQ(listing.entries.size(), c.unreadable ? 0u : 700u);
+    EXPECT_EQ(reads.openings, c.failures == 0 ? 1 : 2);
+  }
 }
 
 }  // namespace

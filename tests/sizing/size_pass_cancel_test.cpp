@@ -69,9 +69,10 @@ const TargetTree& Target(const std::wstring& name) {
 
 // Where a listing thread is held.
 enum class Hold {
-  kAbandonable,    // a synchronous read of an empty pipe, in the opening
-  kUnabandonable,  // a wait for an event, in the opening
-  kFirstItem,      // a wait for an event, at the first item of "many"
+  kAbandonable,      // a synchronous read of an empty pipe, in the opening
+  kAbandonableRead,  // the same in the folder's first read, which then fails as aborted
+  kUnabandonable,    // a wait for an event, in the opening
+  kFirstItem,        // a wait for an event, at the first item of "many"
 };
 
 enum class Outcome { kFinished, kCancelled, kNotBegun };
@@ -102,7 +103,8 @@ struct Scene {
   DWORD click = 0;
   std::atomic<DWORD> released{0};
   bool throwWhenHeld = false;
-  std::atomic<int> opened{0};  // folders whose opening began
+  std::atomic<int> opened{0};      // folders whose opening began
+  std::atomic<int> heldOpened{0};  // of them, openings of a held folder
   std::atomic<int> openedAtThrow{-1};
   DWORD ticks = 0;
 };
@@ -116,12 +118,26 @@ void HoldOpenings(void* context, const std::wstring& path) noexcept {
   ++scene.opened;
   if (EndsWith(path, L"\\many")) scene.manyThread = GetCurrentThreadId();
   if (!EndsWith(path, L"\\held")) return;
+  ++scene.heldOpened;
+  if (scene.hold == Hold::kAbandonableRead) return;  // held in its read
   ++scene.holdsEntered;
   if (scene.hold == Hold::kAbandonable) {
     scene.abandoned = scene.pipe.Hold();
   } else {
     WaitForSingleObject(scene.release, INFINITE);
   }
+}
+
+// The first read of a held folder waits in a read that the platform
+// abandons; abandoned, the folder's read fails as the real one then does.
+DWORD HoldFirstRead(void* context, const std::wstring& path, int read) noexcept {
+  Scene& scene = *static_cast<Scene*>(context);
+  if (!EndsWith(path, L"\\held") || read != 0 || scene.holdsEntered.load() != 0) {
+    return ERROR_SUCCESS;
+  }
+  ++scene.holdsEntered;
+  scene.abandoned = scene.pipe.Hold();
+  return scene.abandoned ? ERROR_OPERATION_ABORTED : ERROR_SUCCESS;
 }
 
 std::uint64_t HoldFirstItemOfMany(void* context, std::uint64_t fileId) noexcept {
@@ -173,7 +189,8 @@ DWORD WINAPI Release(void* context) {
   while (scene.click == 0 && scene.openedAtThrow.load() < 0 &&
          WaitForSingleObject(scene.release, 5) == WAIT_TIMEOUT) {
   }
-  Sleep(scene.hold == Hold::kAbandonable ? 3000 : kUnabandonedHoldMs);
+  const bool abandonable = scene.hold == Hold::kAbandonable || scene.hold == Hold::kAbandonableRead;
+  Sleep(abandonable ? 3000 : kUnabandonedHoldMs);
   scene.released = GetTickCount();
   SetEvent(scene.release);
   if (!scene.abandoned) scene.pipe.Release();
@@ -206,6 +223,7 @@ class SizePassCancelTest : public testing::Test {
     options.hooks.context = &scene;
     options.hooks.beforeOpen = HoldOpenings;
     if (scene.hold == Hold::kFirstItem) options.hooks.fileId = HoldFirstItemOfMany;
+    if (scene.hold == Hold::kAbandonableRead) options.hooks.beforeRead = HoldFirstRead;
     // The releaser and the holds end before the scene does, however the
     // pass ends.
     const auto endOfScene = OnScopeExit([&scene, releaser] {
@@ -248,6 +266,10 @@ TEST_F(SizePassCancelTest, ACancelWhileAListingIsHeld) {
       // must wake it, and the held read must be abandoned.
       {"an opening that the platform abandons, the other worker waiting for work", 2,
        Hold::kAbandonable, {L"t1", L"t2"}, {O::kFinished, O::kCancelled}, 1, L""},
+      // The abandoned read fails as aborted: a failed read, but the pass is
+      // stopping, and the folder is not opened again.
+      {"a read that the platform abandons", 2, Hold::kAbandonableRead,
+       {L"t1", L"t2"}, {O::kFinished, O::kCancelled}, 1, L""},
       {"an opening that the platform cannot abandon", 2, Hold::kUnabandonable,
        {L"t1", L"t2"}, {O::kFinished, O::kCancelled}, 1, L""},
       {"the first of 100 items of a folder", 1, Hold::kFirstItem, {L"t1", L"m"},
@@ -304,8 +326,12 @@ TEST_F(SizePassCancelTest, ACancelWhileAListingIsHeld) {
           break;
       }
     }
+    // Each held folder opened once: nothing is opened again after a cancel.
+    EXPECT_EQ(scene.heldOpened.load(), c.hold == Hold::kFirstItem ? 0 : static_cast<int>(c.holds))
+        << "a held folder was opened again after the cancel";
     switch (c.hold) {
       case Hold::kAbandonable:
+      case Hold::kAbandonableRead:
         EXPECT_TRUE(scene.abandoned) << "the held read was not abandoned";
         EXPECT_LE(end - scene.click, kCancelToEndBoundMs) << "the pass went on after the click";
         break;

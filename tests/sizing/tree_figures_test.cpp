@@ -359,6 +359,105 @@ TEST_P(TreeFiguresTest, AFolderWhoseReadFailsIsReadAgainOnce) {
   }
 }
 
+// The disk changing under the walk, through the opening hook: at the
+// given opening of one folder (1: its first, 2: its opening again after a
+// failed read), the folder goes, or a file takes its place, before the
+// opening goes on. The folder holds one file, which goes with it.
+struct DiskChange {
+  std::wstring folder;  // literal path
+  int atOpening = 1;
+  bool byAFile = false;           // a file takes the folder's place
+  bool failTheFirstRead = false;  // its first opening's first read fails
+  std::atomic<int> openings{0};
+  std::atomic<bool> changed{false};
+
+  static void BeforeOpen(void* self, const std::wstring& path) noexcept {
+    DiskChange& change = *static_cast<DiskChange*>(self);
+    if (path != change.folder || ++change.openings != change.atOpening) return;
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+          DeleteFileW((path + L"\\" + found.cFileName).c_str());
+        }
+      } while (FindNextFileW(find, &found));
+      FindClose(find);
+    }
+    bool done = RemoveDirectoryW(path.c_str()) != FALSE;
+    if (done && change.byAFile) {
+      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      done = file != INVALID_HANDLE_VALUE;
+      if (done) CloseHandle(file);
+    }
+    change.changed = done;
+  }
+  static DWORD BeforeRead(void* self, const std::wstring& path, int read) noexcept {
+    const DiskChange& change = *static_cast<DiskChange*>(self);
+    const bool fail = change.failTheFirstRead && path == change.folder && read == 0 &&
+                      change.openings.load() == 1;
+    return fail ? ERROR_NOT_READY : ERROR_SUCCESS;
+  }
+};
+
+// One rule for a folder that cannot be opened as a folder: below a target
+// it is counted as its parent's folder item and left out, whether that
+// shows at its first opening or at its opening again after a failed read,
+// whether it is gone or a file stands in its place; the target's own
+// folder gone or a file makes the target's sum a failed one.
+TEST_P(TreeFiguresTest, AFolderGoneOrBecomeAFileIsLeftOutWheneverItIsOpened) {
+  const Figures withoutS{2, 1, 1};  // two.bin, and s as a folder item
+  const Figures failed{kSizeUnknown, 0, 0};
+  const Figures whole{6, 2, 1};
+  const Figures other{8, 1, 0};
+  const struct {
+    const char* name;
+    const wchar_t* folder;
+    int atOpening;
+    bool byAFile;
+    bool failTheFirstRead;
+    Figures small, other;
+  } cases[] = {
+      {"gone before its opening", L"small\\s", 1, false, false, withoutS, other},
+      {"a file before its opening", L"small\\s", 1, true, false, withoutS, other},
+      {"its read failed, gone before it is opened again", L"small\\s", 2, false, true, withoutS,
+       other},
+      {"its read failed, a file before it is opened again", L"small\\s", 2, true, true, withoutS,
+       other},
+      {"the target's own folder gone", L"other", 1, false, false, whole, failed},
+      {"the target's own folder a file", L"other", 1, true, false, whole, failed},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring base = L"case" + std::to_wstring(++number) + L"\\";
+    ASSERT_TRUE(folder_.MakeFolder(base.substr(0, base.size() - 1)));
+    ASSERT_TRUE(
+        trees_.Make(base + L"small", {{L"two.bin", 2}, {L"s", kFolder}, {L"s\\four.bin", 4}}));
+    ASSERT_TRUE(trees_.Make(base + L"other", {{L"eight.bin", 8}}));
+    DiskChange change;
+    change.folder = Literal(base + c.folder);
+    change.atOpening = c.atOpening;
+    change.byAFile = c.byAFile;
+    change.failTheFirstRead = c.failTheFirstRead;
+    SizePassOptions options;
+    options.hooks.context = &change;
+    options.hooks.beforeOpen = DiskChange::BeforeOpen;
+    options.hooks.beforeRead = DiskChange::BeforeRead;
+    const std::vector<FolderEntry> entries =
+        Pass({Literal(base + L"small"), Literal(base + L"other")}, options);
+    EXPECT_TRUE(change.changed) << "the disk was not changed";
+    EXPECT_EQ(change.openings.load(), c.atOpening) << "opened once more, or never again";
+    ExpectFigures(entries[0], c.small);
+    if (c.other.size == kSizeUnknown) {
+      EXPECT_EQ(entries[1].size, kSizeUnknown);
+    } else {
+      ExpectFigures(entries[1], c.other);
+    }
+  }
+}
+
 // A tree of 3 levels, 4 sub-folders to a folder, 3 files in each.
 std::vector<TreeItem> DeepTree(std::vector<std::wstring>& names) {
   std::vector<std::wstring> level = {L""};

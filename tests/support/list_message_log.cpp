@@ -55,6 +55,7 @@ LRESULT CALLBACK ListMessageLog::Procedure(HWND window, UINT message, WPARAM wPa
       if (item->pszText && item->pszText != LPSTR_TEXTCALLBACKW) logged.text = item->pszText;
       break;
     }
+    case WM_SETREDRAW: logged.item = static_cast<int>(wParam); break;
     case LVM_FINDITEMA:
     case LVM_SETITEMA:
     case LVM_SETITEMTEXTA:
@@ -81,6 +82,7 @@ const char* ListMessageName(UINT message) {
     case LVM_SETITEMTEXTA: return "LVM_SETITEMTEXTA";
     case LVM_SORTITEMS: return "LVM_SORTITEMS";
     case LVM_SORTITEMSEX: return "LVM_SORTITEMSEX";
+    case WM_SETREDRAW: return "WM_SETREDRAW";
     default: return nullptr;
   }
 }
@@ -97,6 +99,7 @@ std::string Describe(const ListMessage& message) {
     case LVM_SETITEMTEXTW:
       return text + "(" + std::to_string(message.item) + ", " + std::to_string(message.subItem) +
              ", \"" + ToUtf8(message.text) + "\")";
+    case WM_SETREDRAW: return text + "(" + std::to_string(message.item) + ")";
     default: return text;
   }
 }

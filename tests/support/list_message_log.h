@@ -12,7 +12,7 @@
 
 struct ListMessage {
   UINT message = 0;   // LVM_FINDITEMW, LVM_SETITEMW, LVM_SORTITEMS, ...
-  int item = -1;      // LVM_SETITEMW: iItem; LVM_FINDITEMW: the start
+  int item = -1;      // LVM_SETITEMW: iItem; LVM_FINDITEMW: the start; WM_SETREDRAW: on
   int subItem = -1;   // LVM_SETITEMW: iSubItem
   std::wstring text;  // LVM_SETITEMW: the text; LVM_FINDITEMW: the name sought
 
@@ -23,7 +23,8 @@ struct ListMessage {
 };
 
 // Logs every LVM_FINDITEMW, LVM_SETITEMW, LVM_SETITEMTEXTW and LVM_SORTITEMS
-// (and their narrow forms) sent to the list while the object lives.
+// (and their narrow forms), and every WM_SETREDRAW (item: its wParam), sent
+// to the list while the object lives.
 class ListMessageLog {
  public:
   explicit ListMessageLog(HWND list);

@@ -7,6 +7,8 @@ namespace {
 struct DialogSearch {
   HWND owner;
   HWND found;
+  int count;
+  bool all;  // count them all instead of stopping at the first
 };
 
 BOOL CALLBACK MatchProgressDialog(HWND window, LPARAM lParam) {
@@ -16,7 +18,8 @@ BOOL CALLBACK MatchProgressDialog(HWND window, LPARAM lParam) {
       ::GetWindow(window, GW_OWNER) == search->owner && ::IsWindowVisible(window) &&
       !IsMessageBox(window)) {
     search->found = window;
-    return FALSE;
+    ++search->count;
+    return search->all;
   }
   return TRUE;
 }
@@ -24,8 +27,14 @@ BOOL CALLBACK MatchProgressDialog(HWND window, LPARAM lParam) {
 }  // namespace
 
 HWND FindProgressDialog(HWND owner) {
-  DialogSearch search = {owner, nullptr};
+  DialogSearch search = {owner, nullptr, 0, false};
   ::EnumThreadWindows(::GetCurrentThreadId(), MatchProgressDialog,
                       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+int ProgressDialogCount(HWND owner, DWORD thread) {
+  DialogSearch search = {owner, nullptr, 0, true};
+  ::EnumThreadWindows(thread, MatchProgressDialog, reinterpret_cast<LPARAM>(&search));
+  return search.count;
 }

@@ -7,3 +7,7 @@
 // calling thread, owned by owner, that is no message box. Null when there is
 // none.
 HWND FindProgressDialog(HWND owner);
+
+// How many such dialogs, owned by owner, the given thread has: the progress
+// dialogs of runs nested one inside another. Any thread may ask.
+int ProgressDialogCount(HWND owner, DWORD thread);

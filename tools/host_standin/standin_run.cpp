@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "plugin/host_call_record.h"
+#include "tools/bare_listing/bare_listing.h"
 #include "tools/host_model/host_call.h"
 #include "tools/host_model/host_settings_key.h"
 #include "tools/host_model/host_windows.h"
 #include "tools/host_model/message_boxes.h"
 #include "tools/host_model/plugin_library.h"
 #include "tools/host_model/text_conversion.h"
-#include "tools/host_standin/bare_listing.h"
 #include "tools/host_standin/cell_writes.h"
 #include "tools/host_standin/console_output.h"
 #include "tools/host_standin/host_rows.h"
@@ -149,6 +149,25 @@ std::wstring Milliseconds(double ms) {
   return text;
 }
 
+// The yardstick of a run's time: the targeted folders' trees listed the
+// platform's plain way (tools/bare_listing), timed on RunClockMs; the
+// current directory as it was afterwards.
+struct BareListing {
+  double ms = 0;
+  BareSums sums;
+};
+
+BareListing ListTreesBare(const std::vector<std::wstring>& folders) {
+  wchar_t cwd[MAX_PATH];
+  const DWORD cwdLength = ::GetCurrentDirectoryW(MAX_PATH, cwd);
+  BareListing listing;
+  const double start = RunClockMs();
+  for (const std::wstring& folder : folders) ListTreeBare(folder, listing.sums);
+  listing.ms = RunClockMs() - start;
+  if (cwdLength > 0 && cwdLength < MAX_PATH) ::SetCurrentDirectoryW(cwd);
+  return listing;
+}
+
 // The lines of the measures that the options ask for, after the result.
 // bareBefore and bareAfter: the yardstick timed just before DoProcess and
 // just after it, so that a change in the machine's speed during the run
@@ -163,8 +182,8 @@ void PrintMeasures(const StandinOptions& options, double runMs, const BareListin
     PrintOut(L"DoProcess:    " + Milliseconds(runMs) + L"\n");
     PrintOut(L"bare listing: " + Milliseconds(bareMs) + L" (" + Milliseconds(bareBefore.ms) +
              L" before DoProcess, " + Milliseconds(bareAfter.ms) + L" after), " +
-             std::to_wstring(bareAfter.folders) + L" folders and " +
-             std::to_wstring(bareAfter.files) + L" files of the targeted trees\n");
+             std::to_wstring(bareAfter.sums.listed) + L" folders and " +
+             std::to_wstring(bareAfter.sums.files) + L" files of the targeted trees\n");
     PrintOut(L"DoProcess / bare listing: " + std::wstring(ratio) + L"\n");
   }
   if (options.hostTimerMs > 0) {

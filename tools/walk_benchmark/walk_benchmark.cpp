@@ -38,7 +38,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <new>
 #include <string>
 #include <vector>
@@ -50,6 +49,7 @@
 #include "sizing/size_pass.h"
 #include "sizing/worker_policy.h"
 #include "sizing/worker_threads.h"
+#include "tools/bare_listing/bare_listing.h"
 
 // Bytes the program holds on the heap now, and the most since the last
 // reset, on every thread; the blocks it holds now, and at that most (near
@@ -103,27 +103,12 @@ struct Sums {
 
 // The yardstick: the platform's plain way, one current directory at a time.
 Sums BareLoop(const std::wstring& start) {
+  BareSums bare;
+  ListTreeBare(start, bare);
   Sums sums;
-  std::deque<std::wstring> queue{start};
-  for (; !queue.empty(); queue.pop_front()) {
-    const std::wstring& folder = queue.front();
-    if (!SetCurrentDirectoryW(folder.c_str())) continue;
-    WIN32_FIND_DATAW item;
-    HANDLE find = FindFirstFileW(L"*", &item);
-    if (find == INVALID_HANDLE_VALUE) continue;
-    do {
-      const wchar_t* name = item.cFileName;
-      if (name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0))) continue;
-      if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        queue.push_back(folder + L'\\' + name);
-        ++sums.folders;
-      } else {
-        sums.size += (std::uint64_t{item.nFileSizeHigh} << 32) | item.nFileSizeLow;
-        ++sums.files;
-      }
-    } while (FindNextFileW(find, &item));
-    FindClose(find);
-  }
+  sums.size = bare.bytes;
+  sums.files = static_cast<std::uint32_t>(bare.files);
+  sums.folders = static_cast<std::uint32_t>(bare.folderItems);
   return sums;
 }
 
