@@ -67,7 +67,7 @@ if [ $arch = x86_64 ]; then
   vardel_build
   dir=$build/x86_64
   vardel_wine_start
-  wine=wine64
+  wine=$top/scripts/wine64_run.sh
 else
   source "$top/scripts/lib/wine32.sh"
   "$top/scripts/setup.sh" --wine32

@@ -183,7 +183,9 @@ void DescribeFaults(const DrawnRun& run, std::string& text) {
 
 void DescribeEvents(const DrawnRun& run, std::string& text) {
   for (const DrawnEvent& event : run.events) {
-    text += "  event at firing " + Number(event.firing) + ": " + EventKindName(event.kind);
+    text += "  event at " +
+            (event.atTheEnd ? std::string("the pass's end") : "firing " + Number(event.firing)) +
+            ": " + EventKindName(event.kind);
     switch (event.kind) {
       case DrawnEventKind::kRename:
         text += " (row " + Number(event.row) + " to " + Quoted(event.label) + ")";

@@ -142,6 +142,9 @@ inline constexpr int kEventKinds = 10;
 
 struct DrawnEvent {
   int firing = 1;  // the firing of the host's timer with the dialog up, from 1
+  // Instead: at the first firing at which the dialog's totals line shows
+  // every target done (the pass is at its end; the last rows are written).
+  bool atTheEnd = false;
   DrawnEventKind kind = DrawnEventKind::kCancelButton;
   int row = 0;         // the row: taken modulo the rows there are then
   std::wstring label;  // rename, insert: the new label

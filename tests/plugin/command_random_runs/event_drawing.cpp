@@ -50,7 +50,7 @@ std::wstring DrawLabel(SeededDraw& draw, const DrawnRun& run, int percentVariant
 // long enough for the dialog to come and some firings to pass: the dialog
 // comes at once with the clock that jumps, after a quarter of a second
 // with the fast one, after a second with the platform's (and then only in
-// half of the runs, which take that long).
+// a third of the runs, which take that long).
 void KeepTheDialogUp(SeededDraw& draw, DrawnRun& run) {
   if (run.events.empty() || run.host.workers == 0) return;
   const DrawnTree& tree = run.tree;
@@ -71,10 +71,10 @@ void KeepTheDialogUp(SeededDraw& draw, DrawnRun& run) {
   if (targeted.empty()) return;
   DWORD ms = 0;
   switch (run.host.clock) {
-    case DrawnClock::kDialogAtSecondPoll: ms = static_cast<DWORD>(draw.Between(150, 500)); break;
-    case DrawnClock::kFourTimes: ms = static_cast<DWORD>(draw.Between(400, 800)); break;
+    case DrawnClock::kDialogAtSecondPoll: ms = static_cast<DWORD>(draw.Between(100, 400)); break;
+    case DrawnClock::kFourTimes: ms = static_cast<DWORD>(draw.Between(350, 700)); break;
     default:
-      if (draw.Percent(50)) ms = static_cast<DWORD>(draw.Between(1100, 1600));
+      if (draw.Percent(35)) ms = static_cast<DWORD>(draw.Between(1100, 1500));
       break;
   }
   if (ms == 0) return;
@@ -118,10 +118,13 @@ void DrawEvents(SeededDraw& draw, DrawnRun& run) {
         break;
       default: break;
     }
+    // A change of the list now and then just as the last rows are written.
+    event.atTheEnd = !IsCancel(event.kind) && draw.Percent(20);
     run.events.push_back(event);
     if (event.kind == DrawnEventKind::kInsert && draw.Percent(30)) {
       DrawnEvent deletion;
       deletion.firing = event.firing;
+      deletion.atTheEnd = event.atTheEnd;
       deletion.kind = DrawnEventKind::kDelete;
       deletion.row = draw.Below(1000);
       run.events.push_back(deletion);

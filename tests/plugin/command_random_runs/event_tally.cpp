@@ -155,6 +155,9 @@ void EventTally::Count(const DrawnRun& run, const RunHappened& happened) {
     const auto eventKind = static_cast<DrawnEventKind>(kind);
     Add(std::string("event: ") + EventKindName(eventKind), kinds[kind], happened.events[kind]);
   }
+  bool atTheEnd = false;
+  for (const DrawnEvent& event : run.events) atTheEnd = atTheEnd || event.atTheEnd;
+  Add("event: a change of the list as the pass ends", atTheEnd, happened.endChange);
   Add("run: the progress dialog showed", true, happened.dialog);
   Add("run: cancelled", true, happened.cancelled);
   Add("run: returned 0", true, happened.result == 0);

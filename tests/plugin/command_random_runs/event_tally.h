@@ -16,6 +16,7 @@ struct RunHappened {
   DiskPlayed disk;
   bool ran = false;               // the command was called
   bool events[kEventKinds] = {};  // by DrawnEventKind: played
+  bool endChange = false;         // an event played as the pass ended
   bool dialog = false;
   bool cancelled = false;
   int result = -1;

@@ -52,10 +52,10 @@ void DrawHold(SeededDraw& draw, int workers, DrawnFolderFaults& faults) {
     faults.hold = DrawnHold::kSleep;
     // Some past the dialog's second.
     faults.holdMs =
-        static_cast<DWORD>(draw.Percent(88) ? draw.Between(20, 400) : draw.Between(1000, 1500));
+        static_cast<DWORD>(draw.Percent(88) ? draw.Between(20, 300) : draw.Between(1000, 1500));
   } else if (kind < 70) {
     faults.hold = DrawnHold::kPipeReleased;
-    faults.holdMs = static_cast<DWORD>(draw.Between(50, 700));
+    faults.holdMs = static_cast<DWORD>(draw.Between(50, 500));
   } else {
     faults.hold = DrawnHold::kPipeUntilCancel;
   }

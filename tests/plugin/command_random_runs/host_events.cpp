@@ -4,10 +4,29 @@
 
 #include <utility>
 
+#include "resources/resource.h"
 #include "tests/plugin/command_random_runs/seeded_draw.h"
 #include "tools/host_model/host_list.h"
 #include "tools/host_model/progress_dialog_finder.h"
 #include "tools/host_model/text_conversion.h"
+
+namespace {
+
+// The dialog's totals line ends in "(done/all 完了)": true when they are equal.
+bool EveryTargetDone(HWND dialog) {
+  wchar_t text[256] = L"";
+  GetDlgItemTextW(dialog, IDC_PROGRESS_TOTALS, text, 256);
+  const std::wstring totals = text;
+  const size_t open = totals.rfind(L'(');
+  const size_t slash = totals.find(L'/', open == std::wstring::npos ? 0 : open);
+  const size_t end = totals.find(L" 完了)", slash == std::wstring::npos ? 0 : slash);
+  if (open == std::wstring::npos || slash == std::wstring::npos || end == std::wstring::npos) {
+    return false;
+  }
+  return totals.substr(open + 1, slash - open - 1) == totals.substr(slash + 1, end - slash - 1);
+}
+
+}  // namespace
 
 HostEvents::HostEvents(const DrawnRun& run, HWND topLevel, HWND other, HWND list,
                        std::vector<std::wstring> targetNames, ListWrites& writes, RowLedger& ledger,
@@ -52,14 +71,20 @@ void CALLBACK HostEvents::Fire(HWND, UINT, UINT_PTR self, DWORD) {
   events.otherActivated_ = false;
   if (firing == 1) events.log_.Add("host: the timer's first firing with the dialog up");
   if (IsWindowEnabled(events.topLevel_)) events.enabledAt_.push_back(firing);
+  const bool atTheEnd = !events.endSeen_ && EveryTargetDone(dialog);
+  if (atTheEnd) {
+    events.endSeen_ = true;
+    events.log_.Add("host: the dialog shows every target done");
+  }
   for (const DrawnEvent& event : events.run_.events) {
-    if (event.firing == firing) events.Play(event, dialog);
+    if (event.atTheEnd ? atTheEnd : event.firing == firing) events.Play(event, dialog);
   }
 }
 
 void HostEvents::Play(const DrawnEvent& event, HWND dialog) {
   happened_[static_cast<int>(event.kind)] = true;
-  log_.Add("host: firing " + std::to_string(event.firing) + ", " + EventKindName(event.kind));
+  playedAtTheEnd_ = playedAtTheEnd_ || event.atTheEnd;
+  log_.Add("host: firing " + std::to_string(firings_) + ", " + EventKindName(event.kind));
   switch (event.kind) {
     case DrawnEventKind::kCancelButton:
     case DrawnEventKind::kCancelEscape:

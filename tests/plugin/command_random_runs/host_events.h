@@ -40,6 +40,8 @@ class HostEvents {
   int QuitsPosted() const { return quits_; }
   int LastQuitCode() const { return lastQuitCode_; }
   bool Happened(DrawnEventKind kind) const { return happened_[static_cast<int>(kind)]; }
+  // An event drawn for the pass's end was played.
+  bool PlayedAtTheEnd() const { return playedAtTheEnd_; }
   // What went wrong at the firings, one line each.
   const std::vector<std::string>& Faults() const { return faults_; }
 
@@ -54,6 +56,8 @@ class HostEvents {
   HWND topLevel_;
   HWND other_;
   bool otherActivated_ = false;  // the other window activated at the last firing
+  bool endSeen_ = false;         // the dialog has shown every target done
+  bool playedAtTheEnd_ = false;
   HWND list_;
   std::vector<std::wstring> targetNames_;
   ListWrites& writes_;

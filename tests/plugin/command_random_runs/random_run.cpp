@@ -157,6 +157,7 @@ PlayedRun PlayRun(const DrawnRun& run, bool check) {
   played.log = log.Lines();
   played.happened.disk = disk.Played();
   played.happened.ran = observed.result != -1;
+  played.happened.endChange = events.PlayedAtTheEnd();
   for (int kind = 0; kind < kEventKinds; ++kind) {
     played.happened.events[kind] = events.Happened(static_cast<DrawnEventKind>(kind));
   }
