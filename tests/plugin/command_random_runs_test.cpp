@@ -21,7 +21,7 @@
 // This program links the command's code directly: the dialog template is in
 // its own module, and the disk's faults are the listing's hooks.
 //
-// Time limit: 60 s (slowest of 10 runs on wine64: 29 s)
+// Time limit: 60 s (slowest of 10 runs on wine64: 27 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -42,9 +42,9 @@ namespace {
 // The fixed set of the test command: as many seeds as fit its time, fewer
 // under emulation.
 #if defined(__i386__) || defined(_M_IX86)
-constexpr std::uint64_t kFixedRuns = 12;
+constexpr std::uint64_t kFixedRuns = 16;
 #else
-constexpr std::uint64_t kFixedRuns = 40;
+constexpr std::uint64_t kFixedRuns = 30;
 #endif
 
 struct Seeds {

@@ -175,6 +175,9 @@ void DiskFaults::BeforeOpen(void* self, const std::wstring& path) noexcept {
     } else if (disk.abandonTick_ != 0 && now - disk.abandonTick_ > kOpeningsSettleMs) {
       disk.Fault(name + " opened " + std::to_string(now - disk.abandonTick_) +
                  " ms after a held call was abandoned: the run was stopping");
+    } else if (disk.cancelled_ && now - disk.cancelTick_ > kCancelToEndBoundMs) {
+      disk.Fault(name + " opened " + std::to_string(now - disk.cancelTick_) +
+                 " ms after the cancel");
     }
     if (opening == 2 && !state.readFailedAtFirst && !state.changed) {
       disk.Fault(name + " opened again though its reading had not failed");

@@ -4,8 +4,10 @@
 // deleted, or inserted (under a label that differs from a folder's only in
 // letter case, among others; now and then with another row deleted at the
 // same firing, so that the count of rows stays); a quit posted; the host's
-// window resized; another program's window activated. A run whose disk
-// holds a call until a cancel always draws a cancel.
+// window resized; another program's window activated. Some changes of the
+// list come at the first firing at which the dialog shows every target done,
+// as the last rows are written. A run whose disk holds a call until a cancel
+// always draws a cancel.
 #pragma once
 
 #include "tests/plugin/command_random_runs/drawn_run.h"

@@ -109,9 +109,9 @@ void EventTally::Count(const DrawnRun& run, const RunHappened& happened) {
   host_("nothing selected", host.targets == DrawnTargets::kSelection && host.selected.empty());
   host_("the record names a window inside the host's", host.window != DrawnHostWindow::kTopLevel);
   host_("the host's window disabled before the call", host.disabledBefore);
-  host_("clock " + std::to_string(static_cast<int>(host.clock)) +
-            " (0 real, 1 dialog at once, 2 fast, 3 wrapping)",
-        true);
+  static const char* const clocks[] = {"the platform's", "dialog at the second poll",
+                                       "four times as fast", "wrapping round 2^32"};
+  host_(std::string("clock: ") + clocks[static_cast<int>(host.clock)], true);
   host_("workers " + std::to_string(host.workers), true);
 
   const DiskPlayed& disk = happened.disk;

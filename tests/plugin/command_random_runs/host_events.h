@@ -1,10 +1,13 @@
 // The host's events of a run, played by the host's own timer (10 ms) while
 // the command pumps the host's messages: at each drawn firing, counted from
-// the first with the progress dialog up, a cancel by the button, by Esc or
-// by the close box, a refresh of the list, a row renamed, deleted or
-// inserted, a quit posted, the window resized. Every firing also checks
-// that the host's top-level window is disabled while the dialog is up, and
-// the changes of the list keep the row ledger (row_ledger.h) up to date.
+// the first with the progress dialog up (or at the first at which the
+// dialog's totals line shows every target done), a cancel by the button, by
+// Esc or by the close box, a refresh of the list, a row renamed, deleted or
+// inserted, a quit posted, the window resized, another program's window
+// activated. Every firing also checks that the host's top-level window is
+// disabled while the dialog is up and that an activation of the other
+// window stays there; the changes of the list keep the row ledger
+// (row_ledger.h) up to date.
 #pragma once
 
 #include <windows.h>

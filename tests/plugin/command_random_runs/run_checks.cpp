@@ -288,7 +288,7 @@ void CheckHost(Checks& checks) {
 }
 
 // After a cancel the call returns at once, or as soon as a call that the
-// platform could not abandon has returned.
+// platform cannot abandon (a wait, not a read of a pipe) has returned.
 void CheckCancel(Checks& checks) {
   if (!checks.cancel.cancelled) return;
   DWORD from = checks.cancel.tick;
@@ -296,7 +296,7 @@ void CheckCancel(Checks& checks) {
     if (hold.forced) {
       checks.Fault("a call held until the cancel was not abandoned by it (ended by the test)");
     }
-    if (!hold.abandoned && static_cast<LONG>(hold.end - from) > 0) from = hold.end;
+    if (hold.kind == DrawnHold::kSleep && static_cast<LONG>(hold.end - from) > 0) from = hold.end;
   }
   const DWORD took = checks.observed.returned - from;
   if (static_cast<LONG>(took) > static_cast<LONG>(kCancelToEndBoundMs)) {
