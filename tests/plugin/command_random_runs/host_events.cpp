@@ -111,6 +111,8 @@ void HostEvents::Play(const DrawnEvent& event, HWND dialog) {
 }
 
 void HostEvents::Cancel(const DrawnEvent& event, HWND dialog) {
+  // A click on the dialog's button activates the dialog, as a user's does.
+  otherActivated_ = false;
   const DWORD now = GetTickCount();
   if (!cancel_.cancelled) {
     cancel_.cancelled = true;
