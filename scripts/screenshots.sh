@@ -7,15 +7,10 @@
 # The long runs walk a tree of 20,000 folders (tools/trees/make_tree.sh
 # long), which takes seconds: the stand-in presses the dialog's cancel button
 # after 2.5 s.
-# The texts are Japanese: without a Japanese font they come out as boxes, so
-# one is installed when fontconfig knows none.
+# The texts are Japanese: they are drawn in the project's Japanese font, the
+# one every Wine run of the project sees (scripts/lib/wine_settings.sh),
+# which the demo's set-up installs.
 source "$(dirname "$0")/lib/common.sh"
-source "$top/scripts/lib/install.sh"
-
-if [ -z "$(fc-list :lang=ja 2>/dev/null)" ]; then
-  echo "screenshots: installing fonts-ipafont-gothic" >&2
-  vardel_apt_install --no-install-recommends fonts-ipafont-gothic
-fi
 
 mkdir -p "$top/docs"
 "$top/scripts/demo.sh" --screenshot "$top/docs/host-window.png"
