@@ -10,20 +10,9 @@
 #include <vector>
 
 #include "sizing/worker_threads.h"
+#include "tests/support/open_handles.h"
 
 namespace {
-
-// The handles of the process, found by probing handle values (this Wine's
-// GetProcessHandleCount answers 0): handle values are multiples of 4.
-std::vector<HANDLE> OpenHandles() {
-  std::vector<HANDLE> handles;
-  for (ULONG_PTR value = 4; value < 0x4000; value += 4) {
-    DWORD flags = 0;
-    const HANDLE handle = reinterpret_cast<HANDLE>(value);
-    if (GetHandleInformation(handle, &flags)) handles.push_back(handle);
-  }
-  return handles;
-}
 
 void Count(void* runs) noexcept { ++*static_cast<std::atomic<int>*>(runs); }
 
@@ -35,6 +24,8 @@ TEST(WorkerThreads, EveryThreadEndsAndEveryHandleIsClosed) {
   }
   const std::vector<HANDLE> before = OpenHandles();
   ASSERT_FALSE(before.empty()) << "the probe finds no handle at all";
+  const int threadsBefore = ThreadCount();
+  ASSERT_GT(threadsBefore, 0);
   runs = 0;
   for (int pass = 0; pass < 5; ++pass) {
     WorkerThreads workers;
@@ -45,6 +36,7 @@ TEST(WorkerThreads, EveryThreadEndsAndEveryHandleIsClosed) {
   }
   EXPECT_EQ(runs.load(), 5 * kMostWorkerThreads) << "a thread did not run, or ran twice";
   EXPECT_EQ(OpenHandles(), before) << "handles left open by the threads";
+  EXPECT_EQ(ThreadCount(), threadsBefore) << "threads left running";
 }
 
 }  // namespace

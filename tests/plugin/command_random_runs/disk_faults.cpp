@@ -1,0 +1,320 @@
+#include "tests/plugin/command_random_runs/disk_faults.h"
+
+#include "common/handles.h"
+#include "tests/support/latency_bounds.h"
+#include "tests/support/time_scale.h"
+#include "tools/host_model/find_handle.h"
+#include "tools/host_model/text_conversion.h"
+
+namespace {
+
+// A hold until a cancel that the cancel has not ended this long after it,
+// or that no cancel came for, is ended by the test (and reported).
+constexpr DWORD kAbandonedWithinMs = 5000;
+constexpr DWORD kCancelWithinMs = 20000;
+// An opening on another thread this long after a held call was abandoned
+// cannot have started before the run was stopping.
+constexpr DWORD kOpeningsSettleMs = 200;
+
+class Lock {
+ public:
+  explicit Lock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+  ~Lock() { ReleaseSRWLockExclusive(&lock_); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  SRWLOCK& lock_;
+};
+
+std::wstring WithoutFinalSeparator(std::wstring path) {
+  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// Removes a file, or a folder with everything in it, by its literal path.
+bool RemoveTree(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(path.c_str()) != 0;
+  WIN32_FIND_DATAW data;
+  const FindHandle search = OwnFind(FindFirstFileW((path + L"\\*").c_str(), &data));
+  if (search) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name != L"." && name != L".." && !RemoveTree(path + L"\\" + name)) return false;
+    } while (FindNextFileW(search.get(), &data));
+  }
+  return RemoveDirectoryW(path.c_str()) != 0;
+}
+
+std::uint64_t FileIdOf(const std::wstring& path) {
+  const FileHandle folder = OwnFile(CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!folder || !GetFileInformationByHandle(folder.get(), &information)) return 0;
+  return (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+}
+
+}  // namespace
+
+DiskFaults::DiskFaults(const DrawnRun& run, const std::wstring& hostFolder, RunLog& log)
+    : run_(run), log_(log), hostFolder_(L"\\\\?\\" + WithoutFinalSeparator(hostFolder)) {
+  paths_[hostFolder_].item = -1;
+  for (const DrawnFolderFaults& faults : run.faults) {
+    if (faults.item != -1) {
+      paths_[hostFolder_ + L"\\" + RelativePath(run.tree, faults.item)].item = faults.item;
+    }
+  }
+}
+
+DiskFaults::~DiskFaults() {
+  Finish();
+  if (stop_) CloseHandle(stop_);
+}
+
+bool DiskFaults::Prepare() {
+  for (const DrawnFolderFaults& faults : run_.faults) {
+    const bool pipe =
+        faults.hold == DrawnHold::kPipeReleased || faults.hold == DrawnHold::kPipeUntilCancel;
+    pipes_.push_back(pipe ? std::make_unique<PipeHold>() : nullptr);
+  }
+  for (size_t i = 0; i < run_.tree.items.size(); ++i) {
+    const int ancestor = run_.tree.items[i].reportsIdOf;
+    if (ancestor == -1) continue;
+    const std::uint64_t id =
+        FileIdOf(hostFolder_ + L"\\" + RelativePath(run_.tree, static_cast<int>(i)));
+    const std::uint64_t ancestorId =
+        FileIdOf(hostFolder_ + L"\\" + RelativePath(run_.tree, ancestor));
+    if (id == 0 || ancestorId == 0) {
+      setUpFaults_.push_back("the file IDs of the folder that reports another's could not be read");
+      return false;
+    }
+    fileIds_[id] = ancestorId;
+  }
+  stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (stop_) thread_ = CreateThread(nullptr, 0, EndHolds, this, 0, nullptr);
+  if (!thread_) setUpFaults_.push_back("the thread that ends the holds could not be started");
+  return thread_ != nullptr;
+}
+
+void DiskFaults::Finish() {
+  if (!thread_) return;
+  SetEvent(stop_);
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+  thread_ = nullptr;
+}
+
+ListingHooks DiskFaults::Hooks() {
+  ListingHooks hooks;
+  hooks.context = this;
+  hooks.beforeOpen = BeforeOpen;
+  hooks.beforeRead = BeforeRead;
+  if (!fileIds_.empty()) hooks.fileId = FileId;
+  return hooks;
+}
+
+void DiskFaults::Cancelled(DWORD tick) {
+  const Lock hold(lock_);
+  if (!cancelled_) cancelTick_ = tick;
+  cancelled_ = true;
+}
+
+std::vector<HoldSeen> DiskFaults::Holds() const {
+  const Lock hold(lock_);
+  return holds_;
+}
+
+std::vector<std::string> DiskFaults::Faults() const {
+  const Lock hold(lock_);
+  return faults_;
+}
+
+std::vector<std::string> DiskFaults::SetUpFaults() const {
+  const Lock hold(lock_);
+  return setUpFaults_;
+}
+
+DiskPlayed DiskFaults::Played() const {
+  const Lock hold(lock_);
+  return played_;
+}
+
+void DiskFaults::Fault(const std::string& what) {
+  if (faults_.size() < 20) faults_.push_back(what);
+}
+
+std::string DiskFaults::Relative(const std::wstring& path) const {
+  const std::wstring folder = WithoutFinalSeparator(path);
+  if (folder.compare(0, hostFolder_.size(), hostFolder_) != 0) return ToUtf8(folder);
+  return folder.size() == hostFolder_.size() ? "the host's folder"
+                                             : ToUtf8(folder.substr(hostFolder_.size() + 1));
+}
+
+DiskFaults::PathState& DiskFaults::StateOf(const std::wstring& path) {
+  return paths_[WithoutFinalSeparator(path)];
+}
+
+void DiskFaults::BeforeOpen(void* self, const std::wstring& path) noexcept {
+  DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  const DWORD now = GetTickCount();
+  const DrawnFolderFaults* faults = nullptr;
+  int opening = 0;
+  {
+    const Lock hold(disk.lock_);
+    PathState& state = disk.StateOf(path);
+    opening = ++state.openings;
+    const std::string name = ToUtf8(path);
+    const auto abandoned = disk.abandonedThreads_.find(GetCurrentThreadId());
+    if (abandoned != disk.abandonedThreads_.end()) {
+      disk.Fault(name + (WithoutFinalSeparator(path) == abandoned->second
+                             ? " opened again after the cancel abandoned its held call"
+                             : " opened after the cancel abandoned the same thread's held call"));
+    } else if (disk.abandonTick_ != 0 && now - disk.abandonTick_ > kOpeningsSettleMs) {
+      disk.Fault(name + " opened " + std::to_string(now - disk.abandonTick_) +
+                 " ms after a held call was abandoned: the run was stopping");
+    } else if (disk.cancelled_ && now - disk.cancelTick_ > kCancelToEndBoundMs) {
+      disk.Fault(name + " opened " + std::to_string(now - disk.cancelTick_) +
+                 " ms after the cancel");
+    }
+    if (opening == 2 && !state.readFailedAtFirst && !state.changed) {
+      disk.Fault(name + " opened again though its reading had not failed");
+    }
+    if (opening == 3) disk.Fault(name + " opened a third time");
+    if (state.item != -2) faults = FaultsOf(disk.run_, state.item);
+  }
+  disk.log_.Add("disk: opening " + std::to_string(opening) + " of " + disk.Relative(path));
+  if (!faults) return;
+  if (opening == 1 && faults->hold != DrawnHold::kNone && !faults->holdInRead) {
+    disk.Hold(*faults, path);
+  }
+  const DrawnOpenFault change = opening == 1   ? faults->atOpen
+                                : opening == 2 ? faults->atReopen
+                                               : DrawnOpenFault::kNone;
+  if (change != DrawnOpenFault::kNone) {
+    disk.Change(path, change);
+    const Lock hold(disk.lock_);
+    disk.StateOf(path).changed = true;
+    if (opening == 2) ++disk.played_.reopenChanges;
+  }
+}
+
+DWORD DiskFaults::BeforeRead(void* self, const std::wstring& path, int read) noexcept {
+  DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  const DrawnFolderFaults* faults = nullptr;
+  int opening = 0;
+  {
+    const Lock hold(disk.lock_);
+    PathState& state = disk.StateOf(path);
+    opening = state.openings;
+    if (state.item != -2) faults = FaultsOf(disk.run_, state.item);
+  }
+  if (!faults) return ERROR_SUCCESS;
+  DWORD error = ERROR_SUCCESS;
+  if (opening == 1 && read == 0 && faults->hold != DrawnHold::kNone && faults->holdInRead &&
+      disk.Hold(*faults, path)) {
+    error = ERROR_OPERATION_ABORTED;  // as a read abandoned by the platform fails
+  }
+  if (error == ERROR_SUCCESS && opening == 1 && read == faults->failRead) error = faults->error;
+  if (opening == 2 && read == faults->failReadAgain) error = faults->error;
+  if (error != ERROR_SUCCESS) {
+    disk.log_.Add("disk: read " + std::to_string(read) + " of opening " + std::to_string(opening) +
+                  " of " + disk.Relative(path) + " fails with " + std::to_string(error));
+    const Lock hold(disk.lock_);
+    if (opening == 1) disk.StateOf(path).readFailedAtFirst = true;
+    if (faults->item == -1) {
+      ++disk.played_.hostFolderReadFailures;
+    } else if (error != ERROR_OPERATION_ABORTED) {
+      ++(opening == 1 ? disk.played_.readFailures : disk.played_.readFailuresAgain);
+    }
+  }
+  return error;
+}
+
+std::uint64_t DiskFaults::FileId(void* self, std::uint64_t fileId) noexcept {
+  const DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  const auto replaced = disk.fileIds_.find(fileId);
+  return replaced == disk.fileIds_.end() ? fileId : replaced->second;
+}
+
+bool DiskFaults::Hold(const DrawnFolderFaults& faults, const std::wstring& path) {
+  const size_t fault = static_cast<size_t>(&faults - run_.faults.data());
+  size_t index = 0;
+  {
+    const Lock hold(lock_);
+    HoldSeen seen;
+    seen.item = faults.item;
+    seen.kind = faults.hold;
+    seen.start = GetTickCount();
+    holds_.push_back(seen);
+    released_.push_back(false);
+    index = holds_.size() - 1;
+    ++played_.holds[static_cast<int>(faults.hold)];
+    if (faults.holdInRead) ++played_.holdsInRead;
+    if (faults.hold == DrawnHold::kSleep && faults.holdMs >= 1000) ++played_.longHolds;
+  }
+  log_.Add("disk: held in " + Relative(path));
+  bool abandoned = false;
+  if (faults.hold == DrawnHold::kSleep) {
+    Sleep(faults.holdMs);
+  } else {
+    abandoned = pipes_[fault]->Hold();
+  }
+  log_.Add("disk: the hold in " + Relative(path) + (abandoned ? " abandoned" : " ends"));
+  const Lock hold(lock_);
+  HoldSeen& seen = holds_[index];
+  seen.end = GetTickCount();
+  seen.abandoned = abandoned;
+  if (abandoned) {
+    abandonedThreads_[GetCurrentThreadId()] = WithoutFinalSeparator(path);
+    if (abandonTick_ == 0) abandonTick_ = seen.end;
+  }
+  return abandoned;
+}
+
+void DiskFaults::Change(const std::wstring& path, DrawnOpenFault change) {
+  const std::wstring folder = WithoutFinalSeparator(path);
+  bool done = RemoveTree(folder);
+  if (done && change == DrawnOpenFault::kBecomeFile) {
+    const FileHandle file =
+        OwnFile(CreateFileW(folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    DWORD written = 0;
+    done = file && WriteFile(file.get(), "abc", 3, &written, nullptr);
+  }
+  log_.Add("disk: " + Relative(path) +
+           (change == DrawnOpenFault::kVanish ? " removed" : " replaced by a file"));
+  const Lock hold(lock_);
+  if (!done) {
+    setUpFaults_.push_back("the disk's play failed: " + ToUtf8(folder) + " could not be " +
+                           (change == DrawnOpenFault::kVanish ? "removed" : "replaced"));
+  } else {
+    ++(change == DrawnOpenFault::kVanish ? played_.vanished : played_.becameFiles);
+  }
+}
+
+DWORD WINAPI DiskFaults::EndHolds(void* self) {
+  DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  while (WaitForSingleObject(disk.stop_, 5) == WAIT_TIMEOUT) {
+    const DWORD now = GetTickCount();
+    const Lock hold(disk.lock_);
+    for (size_t i = 0; i < disk.holds_.size(); ++i) {
+      HoldSeen& seen = disk.holds_[i];
+      if (seen.end != 0 || disk.released_[i] || seen.kind == DrawnHold::kSleep) continue;
+      const DrawnFolderFaults& faults = *FaultsOf(disk.run_, seen.item);
+      bool release = false;
+      if (seen.kind == DrawnHold::kPipeReleased) {
+        release = now - seen.start >= faults.holdMs;
+      } else {
+        const bool late = disk.cancelled_ && now - disk.cancelTick_ >= ScaledMs(kAbandonedWithinMs);
+        release = late || now - seen.start >= ScaledMs(kCancelWithinMs);
+        seen.forced = release;
+      }
+      if (!release) continue;
+      disk.released_[i] = true;
+      disk.pipes_[static_cast<size_t>(&faults - disk.run_.faults.data())]->Release();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,196 @@
+#include "tests/plugin/command_random_runs/host_events.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+#include "resources/resource.h"
+#include "tests/plugin/command_random_runs/seeded_draw.h"
+#include "tools/host_model/host_list.h"
+#include "tools/host_model/progress_dialog_finder.h"
+#include "tools/host_model/text_conversion.h"
+
+namespace {
+
+// The dialog's totals line ends in "(done/all 完了)": true when they are equal.
+bool EveryTargetDone(HWND dialog) {
+  wchar_t text[256] = L"";
+  GetDlgItemTextW(dialog, IDC_PROGRESS_TOTALS, text, 256);
+  const std::wstring totals = text;
+  const size_t open = totals.rfind(L'(');
+  const size_t slash = totals.find(L'/', open == std::wstring::npos ? 0 : open);
+  const size_t end = totals.find(L" 完了)", slash == std::wstring::npos ? 0 : slash);
+  if (open == std::wstring::npos || slash == std::wstring::npos || end == std::wstring::npos) {
+    return false;
+  }
+  return totals.substr(open + 1, slash - open - 1) == totals.substr(slash + 1, end - slash - 1);
+}
+
+}  // namespace
+
+HostEvents::HostEvents(const DrawnRun& run, HWND topLevel, HWND other, HWND list,
+                       std::vector<std::wstring> targetNames, ListWrites& writes, RowLedger& ledger,
+                       DiskFaults& disk, CancelMark& cancel, RunLog& log, LPARAM firstParam)
+    : run_(run),
+      topLevel_(topLevel),
+      other_(other),
+      list_(list),
+      targetNames_(std::move(targetNames)),
+      writes_(writes),
+      ledger_(ledger),
+      disk_(disk),
+      cancel_(cancel),
+      log_(log),
+      nextParam_(firstParam) {}
+
+bool HostEvents::Start() {
+  running_ = SetTimer(topLevel_, reinterpret_cast<UINT_PTR>(this), USER_TIMER_MINIMUM, Fire) != 0;
+  return running_;
+}
+
+void HostEvents::Stop() {
+  if (running_) KillTimer(topLevel_, reinterpret_cast<UINT_PTR>(this));
+  running_ = false;
+}
+
+void CALLBACK HostEvents::Fire(HWND, UINT, UINT_PTR self, DWORD) {
+  HostEvents& events = *reinterpret_cast<HostEvents*>(self);
+  const HWND dialog = FindProgressDialog(events.topLevel_);
+  if (!dialog) {
+    ++events.firingsWithoutDialog_;  // a message box's loop, say
+    return;
+  }
+  const int firing = ++events.firings_;
+  // The dialog takes the focus when it is activated, not when another
+  // window is: the activation stays where the user put it.
+  if (events.otherActivated_ && GetActiveWindow() != events.other_) {
+    events.faults_.push_back("the activation went back from another window to " +
+                             std::string(GetActiveWindow() == dialog ? "the dialog" : "elsewhere") +
+                             " by the next firing");
+  }
+  events.otherActivated_ = false;
+  if (firing == 1) events.log_.Add("host: the timer's first firing with the dialog up");
+  if (IsWindowEnabled(events.topLevel_)) events.enabledAt_.push_back(firing);
+  const bool atTheEnd = !events.endSeen_ && EveryTargetDone(dialog);
+  if (atTheEnd) {
+    events.endSeen_ = true;
+    events.log_.Add("host: the dialog shows every target done");
+  }
+  for (const DrawnEvent& event : events.run_.events) {
+    if (event.atTheEnd ? atTheEnd : event.firing == firing) events.Play(event, dialog);
+  }
+}
+
+void HostEvents::Play(const DrawnEvent& event, HWND dialog) {
+  happened_[static_cast<int>(event.kind)] = true;
+  playedAtTheEnd_ = playedAtTheEnd_ || event.atTheEnd;
+  log_.Add("host: firing " + std::to_string(firings_) + ", " + EventKindName(event.kind));
+  switch (event.kind) {
+    case DrawnEventKind::kCancelButton:
+    case DrawnEventKind::kCancelEscape:
+    case DrawnEventKind::kCancelClose: Cancel(event, dialog); break;
+    case DrawnEventKind::kQuit:
+      PostQuitMessage(event.number);
+      ++quits_;
+      lastQuitCode_ = event.number;
+      break;
+    case DrawnEventKind::kResize:
+      SetWindowPos(topLevel_, nullptr, 0, 0, event.number, event.height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case DrawnEventKind::kActivateOther:
+      SetActiveWindow(other_);
+      otherActivated_ = GetActiveWindow() == other_;
+      if (!otherActivated_) {
+        faults_.push_back(std::string("another window activated: the activation went to ") +
+                          (GetActiveWindow() == dialog ? "the dialog" : "elsewhere"));
+      }
+      break;
+    default: ChangeList(event); break;
+  }
+}
+
+void HostEvents::Cancel(const DrawnEvent& event, HWND dialog) {
+  // A click on the dialog's button activates the dialog, as a user's does.
+  otherActivated_ = false;
+  const DWORD now = GetTickCount();
+  if (!cancel_.cancelled) {
+    cancel_.cancelled = true;
+    cancel_.tick = now;
+    disk_.Cancelled(now);
+  }
+  HWND button = GetDlgItem(dialog, IDCANCEL);
+  if (event.kind == DrawnEventKind::kCancelButton) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+  } else if (event.kind == DrawnEventKind::kCancelEscape) {
+    PostMessageW(button, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  } else {
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+}
+
+LPARAM HostEvents::InsertRow(int index, const std::wstring& label,
+                             const std::array<std::wstring, 2>& cells) {
+  const LPARAM param = nextParam_++;
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = index;
+  item.pszText = const_cast<wchar_t*>(label.c_str());
+  item.lParam = param;
+  const int row =
+      static_cast<int>(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  SetListCellText(list_, row, 1, cells[0]);
+  SetListCellText(list_, row, 2, cells[1]);
+  ledger_.Made(param, label, cells);
+  return param;
+}
+
+void HostEvents::ChangeList(const DrawnEvent& event) {
+  const std::vector<ListRowNow> before = ReadListRows(list_);
+  const int count = static_cast<int>(before.size());
+  writes_.HostEditing(true);
+  switch (event.kind) {
+    case DrawnEventKind::kRefresh: {
+      // The host reads its folder again: every row anew, with the host's
+      // own cells, in another order.
+      std::vector<ListRowNow> rows = before;
+      SeededDraw order(static_cast<std::uint64_t>(event.number));
+      order.Shuffle(rows);
+      SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+      for (const ListRowNow& row : rows) {
+        const std::array<std::wstring, 2>* cells = ledger_.CellsOf(row.param);
+        ledger_.Deleted(row.param);
+        InsertRow(ListRowCount(list_), row.label, cells ? *cells : row.cells);
+      }
+      break;
+    }
+    case DrawnEventKind::kRename:
+      if (count > 0) {
+        const int row = event.row % count;
+        LVITEMW item{};
+        item.iSubItem = 0;
+        item.pszText = const_cast<wchar_t*>(event.label.c_str());
+        SendMessageW(list_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+        ledger_.Renamed(before[static_cast<size_t>(row)].param, event.label);
+      }
+      break;
+    case DrawnEventKind::kDelete:
+      if (count > 0) {
+        const int row = event.row % count;
+        SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+        ledger_.Deleted(before[static_cast<size_t>(row)].param);
+      }
+      break;
+    case DrawnEventKind::kInsert:
+      InsertRow(event.row % (count + 1), event.label, {L"", L"-"});
+      break;
+    default: break;
+  }
+  writes_.HostEditing(false);
+  const std::vector<ListRowNow> after = ReadListRows(list_);
+  ledger_.Changed(before, after, targetNames_);
+  std::string labels;
+  for (const ListRowNow& row : after) labels += " \"" + ToUtf8(row.label) + "\"";
+  log_.Add("host: the rows now:" + labels);
+}

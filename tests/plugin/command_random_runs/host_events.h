@@ -1,0 +1,80 @@
+// The host's events of a run, played by the host's own timer (10 ms) while
+// the command pumps the host's messages: at each drawn firing, counted from
+// the first with the progress dialog up (or at the first at which the
+// dialog's totals line shows every target done), a cancel by the button, by
+// Esc or by the close box, a refresh of the list, a row renamed, deleted or
+// inserted, a quit posted, the window resized, another program's window
+// activated. Every firing also checks that the host's top-level window is
+// disabled while the dialog is up and that an activation of the other
+// window stays there; the changes of the list keep the row ledger
+// (row_ledger.h) up to date.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/plugin/command_random_runs/cancel_mark.h"
+#include "tests/plugin/command_random_runs/disk_faults.h"
+#include "tests/plugin/command_random_runs/drawn_run.h"
+#include "tests/plugin/command_random_runs/list_writes.h"
+#include "tests/plugin/command_random_runs/row_ledger.h"
+
+class HostEvents {
+ public:
+  // topLevel: the host's top-level window, which owns the timer and the
+  // dialog; other: another program's window. Rows the events insert get
+  // lParams from firstParam on.
+  HostEvents(const DrawnRun& run, HWND topLevel, HWND other, HWND list,
+             std::vector<std::wstring> targetNames, ListWrites& writes, RowLedger& ledger,
+             DiskFaults& disk, CancelMark& cancel, RunLog& log, LPARAM firstParam);
+  ~HostEvents() { Stop(); }
+  HostEvents(const HostEvents&) = delete;
+  HostEvents& operator=(const HostEvents&) = delete;
+
+  bool Start();
+  void Stop();
+
+  int FiringsWithDialog() const { return firings_; }
+  int FiringsWithoutDialog() const { return firingsWithoutDialog_; }
+  // The firings with the dialog up at which the host's window was enabled.
+  const std::vector<int>& EnabledAt() const { return enabledAt_; }
+  int QuitsPosted() const { return quits_; }
+  int LastQuitCode() const { return lastQuitCode_; }
+  bool Happened(DrawnEventKind kind) const { return happened_[static_cast<int>(kind)]; }
+  // An event drawn for the pass's end was played.
+  bool PlayedAtTheEnd() const { return playedAtTheEnd_; }
+  // What went wrong at the firings, one line each.
+  const std::vector<std::string>& Faults() const { return faults_; }
+
+ private:
+  static void CALLBACK Fire(HWND window, UINT message, UINT_PTR self, DWORD time);
+  void Play(const DrawnEvent& event, HWND dialog);
+  void ChangeList(const DrawnEvent& event);
+  void Cancel(const DrawnEvent& event, HWND dialog);
+  LPARAM InsertRow(int index, const std::wstring& label, const std::array<std::wstring, 2>& cells);
+
+  const DrawnRun& run_;
+  HWND topLevel_;
+  HWND other_;
+  bool otherActivated_ = false;  // the other window activated at the last firing
+  bool endSeen_ = false;         // the dialog has shown every target done
+  bool playedAtTheEnd_ = false;
+  HWND list_;
+  std::vector<std::wstring> targetNames_;
+  ListWrites& writes_;
+  RowLedger& ledger_;
+  DiskFaults& disk_;
+  CancelMark& cancel_;
+  RunLog& log_;
+  LPARAM nextParam_;
+  bool running_ = false;
+  int firings_ = 0;
+  int firingsWithoutDialog_ = 0;
+  std::vector<int> enabledAt_;
+  int quits_ = 0;
+  int lastQuitCode_ = 0;
+  bool happened_[kEventKinds] = {};
+  std::vector<std::string> faults_;
+};
