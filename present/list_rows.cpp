@@ -28,6 +28,7 @@ ListRows::ListRows(HWND list, RunProgress* progress) : list_(list), progress_(pr
 void ListRows::ReadLabels() {
   exact_.clear();
   folded_.clear();
+  shared_.clear();
   read_ = true;
   ++reads_;
   rowCount_ = RowCount(list_);
@@ -36,7 +37,7 @@ void ListRows::ReadLabels() {
   for (int row = 0; row < rowCount_; ++row) {
     ReadRowLabel(list_, row, label);
     // The first row of a label wins: emplace leaves a later one out.
-    exact_.emplace(label, row);
+    if (!exact_.emplace(label, row).second) shared_.insert(label);
     folded_.emplace(Folded(label), row);
     if (progress_ && row % kRowsBetweenPolls == kRowsBetweenPolls - 1) progress_->Poll();
   }
@@ -64,6 +65,11 @@ int ListRows::Find(const std::wstring& displayName) {
       // letter case.
       return FindListRow(list_, displayName);
     }
+    // A label that two rows carry: the host may have moved the second above
+    // the first since, and the row found would still carry the name. The
+    // list's own search says which comes first now. Such labels are rare
+    // (names that differ only in letter case, shown in one case).
+    if (shared_.count(displayName) != 0) return FindListRow(list_, displayName);
     std::wstring label;
     ReadRowLabel(list_, row, label);
     if (label == displayName) return row;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class RunProgress;
 
@@ -23,7 +24,8 @@ class ListRows {
   // -1 when the list has neither. The labels are read when first needed and
   // again when the row count has changed or the row found no longer carries
   // the name (the host inserted, deleted, renamed or refreshed rows): once
-  // per change, not once per name. A name whose label was read only in
+  // per change, not once per name. A label that two rows carried when read
+  // is looked for with the list's own search. A name whose label was read only in
   // other letter case is looked for with the list's own search, which finds
   // an exact row that came since. A name that stays absent costs no message
   // but the row count. Throws std::bad_alloc, and what polls throw.
@@ -48,4 +50,5 @@ class ListRows {
   int reads_ = 0;
   std::unordered_map<std::wstring, int> exact_;   // a label, and the first row that carries it
   std::unordered_map<std::wstring, int> folded_;  // a label in upper case, and its first row
+  std::unordered_set<std::wstring> shared_;       // labels that more than one row carries
 };

@@ -154,6 +154,19 @@ TEST(ListRows, ChangesThatKeepTheRowFoundInPlaceAreSeen) {
   EXPECT_EQ(rows.Find(L"Foo"), 2) << "Foo's figures would go into foo's row";
   EXPECT_EQ(rows.Find(L"foo"), 1);
   EXPECT_EQ(rows.Find(L"FOO"), 1) << "neither exact: the first in list order";
+
+  // Two rows of one label (X and x in a folder that tells letter case
+  // apart, shown in upper case): the host moves the second one up, and the
+  // row found before still carries the name, but the first is now another.
+  list.Clear();
+  ASSERT_TRUE(list.InsertRows(Rows({L"b", L"X", L"c", L"X"})));
+  ListRows shared(view);
+  EXPECT_EQ(shared.Find(L"X"), 1);
+  SetListCellText(view, 0, 0, L"X");
+  SetListCellText(view, 2, 0, L"b");
+  SetListCellText(view, 3, 0, L"c");
+  ASSERT_EQ(ListCellText(view, 1, 0), L"X");
+  EXPECT_EQ(shared.Find(L"X"), 0) << "the second row of the label taken for the first";
 }
 
 // Thousands of names, none of them changing the list: one reading of the

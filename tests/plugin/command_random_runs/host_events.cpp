@@ -82,9 +82,9 @@ void CALLBACK HostEvents::Fire(HWND, UINT, UINT_PTR self, DWORD) {
 }
 
 void HostEvents::Play(const DrawnEvent& event, HWND dialog) {
-  happened_[static_cast<int>(event.kind)] = true;
   playedAtTheEnd_ = playedAtTheEnd_ || event.atTheEnd;
   log_.Add("host: firing " + std::to_string(firings_) + ", " + EventKindName(event.kind));
+  bool played = true;
   switch (event.kind) {
     case DrawnEventKind::kCancelButton:
     case DrawnEventKind::kCancelEscape:
@@ -106,8 +106,9 @@ void HostEvents::Play(const DrawnEvent& event, HWND dialog) {
                           (GetActiveWindow() == dialog ? "the dialog" : "elsewhere"));
       }
       break;
-    default: ChangeList(event); break;
+    default: played = ChangeList(event); break;
   }
+  if (played) happened_[static_cast<int>(event.kind)] = true;
 }
 
 void HostEvents::Cancel(const DrawnEvent& event, HWND dialog) {
@@ -145,9 +146,21 @@ LPARAM HostEvents::InsertRow(int index, const std::wstring& label,
   return param;
 }
 
-void HostEvents::ChangeList(const DrawnEvent& event) {
+bool HostEvents::ChangeList(const DrawnEvent& event) {
   const std::vector<ListRowNow> before = ReadListRows(list_);
   const int count = static_cast<int>(before.size());
+  // A folder holds one item of a name, and its list one row: a row renamed
+  // or inserted under a label that another row carries as it stands (letter
+  // case included) is no change that a host makes.
+  if (event.kind == DrawnEventKind::kRename || event.kind == DrawnEventKind::kInsert) {
+    const int renamed = event.kind == DrawnEventKind::kRename && count > 0 ? event.row % count : -1;
+    for (int row = 0; row < count; ++row) {
+      if (row != renamed && before[static_cast<size_t>(row)].label == event.label) {
+        log_.Add("host: left out, a row carries that label already");
+        return false;
+      }
+    }
+  }
   writes_.HostEditing(true);
   switch (event.kind) {
     case DrawnEventKind::kRefresh: {
@@ -193,4 +206,5 @@ void HostEvents::ChangeList(const DrawnEvent& event) {
   std::string labels;
   for (const ListRowNow& row : after) labels += " \"" + ToUtf8(row.label) + "\"";
   log_.Add("host: the rows now:" + labels);
+  return true;
 }

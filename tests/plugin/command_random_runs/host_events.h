@@ -51,7 +51,8 @@ class HostEvents {
  private:
   static void CALLBACK Fire(HWND window, UINT message, UINT_PTR self, DWORD time);
   void Play(const DrawnEvent& event, HWND dialog);
-  void ChangeList(const DrawnEvent& event);
+  // False when the change is left out (see there).
+  bool ChangeList(const DrawnEvent& event);
   void Cancel(const DrawnEvent& event, HWND dialog);
   LPARAM InsertRow(int index, const std::wstring& label, const std::array<std::wstring, 2>& cells);
 
