@@ -12,7 +12,7 @@
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
 //
-// Time limit: 40 s (slowest of 10 runs on wine64: 17 s; above 30 s for its 20 s watchdog)
+// Time limit: 80 s (slowest of 5 runs on wine64 beside the other programs: 36 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // Every refusal of the command, through the real DLL: its message, caption,
 // icon and owner, the result 0, and where the current directory is left.
 //
-// Time limit: 30 s (slowest of 20 runs on wine64: 6 s)
+// Time limit: 30 s (slowest of 20 runs on wine64: 6 s; twice as many cases since)
 #include <gtest/gtest.h>
 
 #include <functional>
