@@ -15,8 +15,12 @@ namespace {
 // costs 15 to 45 ms: worth it from some hundred rows on.
 constexpr std::size_t kRowsWorthHoldingTheDrawing = 128;
 
-// At most so many rounds over the rows at the end of the run.
+// At most so many rounds over the rows at the end of the run with polls
+// between the rows, and then one without when they are at most so many: a
+// row costs three of the list's messages, some microseconds, or under
+// emulation some tenths of a millisecond.
 constexpr int kRoundsAtTheEnd = 3;
+constexpr std::size_t kRowsGoneOverWithoutAPoll = 256;
 
 }  // namespace
 
@@ -72,15 +76,16 @@ void TargetCells::WritePending() {
 void TargetCells::WriteRest() {
   // The host may change its list in any pump of a poll between two rows (read
   // its folder again, rename a row), undoing rows already gone over: they
-  // are gone over again until a round sees no pump after its first row. A
-  // host that changes its list at every pump gets its rows as the last
-  // round left them.
-  for (int round = 0; round < kRoundsAtTheEnd; ++round) {
-    if (!GoOverEveryRow()) break;
-  }
+  // are gone over again while a round sees a pump after its first row, up to
+  // three rounds. Then, when a pump may still have undone some and the rows
+  // are few, a last round without a poll, so that nothing of the host's comes
+  // after the last row; many rows are gone over only with polls between them.
+  bool pumped = true;
+  for (int round = 0; round < kRoundsAtTheEnd && pumped; ++round) pumped = GoOverEveryRow(true);
+  if (pumped && targets_.size() <= kRowsGoneOverWithoutAPoll) GoOverEveryRow(false);
 }
 
-bool TargetCells::GoOverEveryRow() {
+bool TargetCells::GoOverEveryRow(bool polling) {
   // Rows may have come back, or been made again, since they were looked for.
   rows_.Forget();
   DrawingHold drawing(list_, targets_.size() >= kRowsWorthHoldingTheDrawing);
@@ -88,7 +93,7 @@ bool TargetCells::GoOverEveryRow() {
   for (std::size_t target = 0; target < targets_.size(); ++target) {
     // A poll before every row and none after the last: whatever the host
     // did in the last pump is seen.
-    BetweenRows();
+    if (polling) BetweenRows();
     if (target == 0) pumpsAtFirstRow = Pumps();
     const FolderCellTexts texts = TargetCellTexts(targets_[target], format_, columns_.count != -1);
     const int row = rows_.Find(targets_[target].entry->displayName);

@@ -48,7 +48,7 @@ class TargetCells {
   // are left out. The progress is polled before every row and not after the
   // last; when a poll after the first row pumped (the host may have changed
   // its list in it), every row is gone over again, up to three rounds in
-  // all.
+  // all, and then, for at most 256 targets, once more without polls.
   void WriteRest();
 
   // Tells the size pass to write each target as it finishes.
@@ -67,8 +67,9 @@ class TargetCells {
   void WritePending();
   // A poll between two rows.
   void BetweenRows();
-  // One round of WriteRest; true when a poll after its first row pumped.
-  bool GoOverEveryRow();
+  // One round of WriteRest, polling before every row or not at all; true
+  // when a poll after its first row pumped.
+  bool GoOverEveryRow(bool polling);
   // The progress's pumps so far (0 without a progress).
   unsigned Pumps() const;
 

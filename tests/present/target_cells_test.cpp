@@ -200,10 +200,11 @@ LRESULT CALLBACK RefreshingHost(HWND window, UINT message, WPARAM wParam, LPARAM
 // The host reads its folder again in a pump of a poll between the rows that
 // the end goes over, once a row is written: the rows written before that
 // pump are gone over again, and the last is written after the last pump.
-// Each reading of the clock is one poll: the refresh comes at the end's
-// first, second or third (and last) poll.
+// Each reading of the clock is one poll, and every poll pumps: the refresh
+// comes at the end's first, second or third poll, or at the ninth, the last
+// of the three rounds with polls, which only the round without them mends.
 TEST_F(TargetCellsTest, AListReadAgainWhileTheEndPumpsIsWrittenAgain) {
-  for (const int refreshAtPoll : {1, 2, 3}) {
+  for (const int refreshAtPoll : {1, 2, 3, 9}) {
     SCOPED_TRACE("the refresh in the end's poll " + std::to_string(refreshAtPoll));
     ModuleHandle = GetModuleHandleW(nullptr);  // the dialog's template is in this program
     const ExpectedDialogs dialog;
@@ -226,7 +227,7 @@ TEST_F(TargetCellsTest, AListReadAgainWhileTheEndPumpsIsWrittenAgain) {
     TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, &progress);
     clock.refreshAt = clock.readings + refreshAtPoll;
     cells.WriteRest();
-    EXPECT_GE(clock.readings, clock.refreshAt) << "the refresh never came";
+    EXPECT_EQ(clock.readings - (clock.refreshAt - refreshAtPoll), 9) << "a poll before each row";
     EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"a", L"<100>", L"1files/0dirs"}));
     EXPECT_EQ(Cells(1), (std::vector<std::wstring>{L"b", L"<200>", L"2files/0dirs"}));
     EXPECT_EQ(Cells(2), (std::vector<std::wstring>{L"c", L"<300>", L"3files/0dirs"}));
