@@ -297,8 +297,11 @@ void DiskFaults::Change(const std::wstring& path, DrawnOpenFault change) {
 DWORD WINAPI DiskFaults::EndHolds(void* self) {
   DiskFaults& disk = *static_cast<DiskFaults*>(self);
   while (WaitForSingleObject(disk.stop_, 5) == WAIT_TIMEOUT) {
-    const DWORD now = GetTickCount();
+    // The time read under the lock: a hold that began between a reading
+    // before it and the lock would be seen as begun in the future, long
+    // ago as the ticks' difference goes, and released at once.
     const Lock hold(disk.lock_);
+    const DWORD now = GetTickCount();
     for (size_t i = 0; i < disk.holds_.size(); ++i) {
       HoldSeen& seen = disk.holds_[i];
       if (seen.end != 0 || disk.released_[i] || seen.kind == DrawnHold::kSleep) continue;
