@@ -105,7 +105,7 @@ packages=(wine32="$version" wine32-preloader="$version" libwine="$version" fonts
 # change to them makes it again.
 want="wine $version, $emulator"
 settings=$(sha256sum "$top/scripts/lib/wine_settings.sh" | cut -c 1-16)
-prefix_want="$want, settings $settings"
+prefix_want="$want, settings $settings, fonts of the project's only"
 
 make_root() {
   local apt=$VARDEL_WINE32_DIR/apt
@@ -163,6 +163,11 @@ make_prefix() {
   rm -rf "$prefix"
   mkdir -p "$prefix"
   export WINEPREFIX=$prefix
+  # The fonts that Wine registers in the prefix at its making are the ones
+  # that fontconfig names then, and every run loads them again from the
+  # registry: the project's font set here too, or the private root's own
+  # fonts would show in every run.
+  vardel_font_set "$prefix.fonts"
   # Wine finds a prefix's server by the folder's inode: a server left from a
   # removed folder that had the same inode would serve this one, and its
   # owner's "wineserver -k" would kill this set-up.
@@ -178,7 +183,8 @@ make_prefix() {
   "$WINESERVER" -k >/dev/null 2>&1 || true
   "$WINESERVER" -w >/dev/null 2>&1 || true
   vardel_wine32_end_processes "$prefix"
-  unset WINEPREFIX
+  unset WINEPREFIX FONTCONFIG_FILE
+  rm -rf "$prefix.fonts"
   if [ $status -ne 0 ]; then
     echo "setup: making the 32-bit Wine prefix failed ($status)" >&2
     return 1
