@@ -49,7 +49,7 @@ NameStyle NameStyleOf(const HostSettings& settings) {
 // window while it is up, and on closing some platforms (Wine among them)
 // enable that window even when it was disabled before the box.
 int Refuse(HWND owner, const wchar_t* message) {
-  const HWND topLevel = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
+  HWND topLevel = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
   const bool wasDisabled = topLevel && !::IsWindowEnabled(topLevel);
   ::MessageBoxW(owner, message, kCommandCaption, MB_OK | MB_ICONERROR);
   if (wasDisabled) ::EnableWindow(topLevel, FALSE);

@@ -18,7 +18,7 @@ namespace {
 // The families of the project's font files, under their English and
 // Japanese names, and the names that the test prefix maps to them.
 const std::set<std::wstring> kProjectFamilies = {
-    L"IPAGothic",  L"IPAPGothic", L"IPAゴシック",  L"IPA Pゴシック", L"ＭＳ Ｐゴシック",
+    L"IPAGothic",  L"IPAPGothic",   L"IPAゴシック",   L"IPA Pゴシック", L"ＭＳ Ｐゴシック",
     L"MS PGothic", L"MS UI Gothic", L"ＭＳ ゴシック", L"MS Gothic",
 };
 
@@ -61,8 +61,8 @@ TEST(WineSettings, TheDialogsFaceIsDrawnInTheProjectsFontAt96Dpi) {
   const std::wstring text = L"1.15GB 1,234,567 ファイル 123,456 フォルダ (12/34 完了)";
   std::vector<LONG> widths;
   for (const wchar_t* face : {L"ＭＳ Ｐゴシック", L"IPAPGothic"}) {
-    HFONT font = CreateFontW(-MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0,
-                             0, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
+    HFONT font = CreateFontW(-MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0,
+                             0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
     ASSERT_NE(font, nullptr);
     const HGDIOBJ old = SelectObject(dc, font);
     SIZE extent{};
