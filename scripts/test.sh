@@ -45,7 +45,7 @@ run_x86_64() {
   vardel_wine_start
   cd "$build/x86_64"
   vardel_wine_session "$top/scripts/wine64_run.sh" ctest --output-on-failure --timeout 120 \
-    --parallel "$VARDEL_LANES" --resource-spec-file "$(vardel_wine_lanes_spec)" "$@"
+    --parallel "$VARDEL_LANES" --resource-spec-file "$(vardel_wine_lanes_file)" "$@"
 }
 
 summary=()

@@ -40,4 +40,4 @@ vardel_wine32_start
 export VARDEL_LANES=${VARDEL_LANES:-$jobs}
 cd "$build/i686-tests"
 vardel_wine_session "$top/scripts/wine32_run.sh" ctest --output-on-failure --timeout 600 \
-  --parallel "$VARDEL_LANES" --resource-spec-file "$(vardel_wine_lanes_spec)" "$@"
+  --parallel "$VARDEL_LANES" --resource-spec-file "$(vardel_wine_lanes_file)" "$@"

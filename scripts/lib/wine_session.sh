@@ -16,14 +16,14 @@
 # A session of N lanes gives each lane its own: lane 0 the current
 # WINEPREFIX, lane i a copy of it made when the session starts. CTest puts
 # each test on a free lane (a resource of the kind "lanes", one slot each,
-# in the spec file that the session writes), and the program's Wine takes
+# in the resource file that the session writes), and the program's Wine takes
 # that lane's prefix and display (vardel_wine_lane, scripts/lib/
 # wine_settings.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
 
-# vardel_wine_lanes_spec: the CTest resource spec file of the session's
+# vardel_wine_lanes_file: the CTest resource file of the session's
 # lanes (valid once vardel_wine_start or vardel_wine32_start has run).
-vardel_wine_lanes_spec() {
+vardel_wine_lanes_file() {
   echo "$VARDEL_RUN_DIR/lanes/lanes.json"
 }
 
@@ -66,7 +66,7 @@ vardel_wine_session() {
   rm -rf "$dir"
   mkdir -p "$dir"
   local lane prefix display status=0
-  local spec='{"version": {"major": 1, "minor": 0}, "local": [{"lanes": ['
+  local resources='{"version": {"major": 1, "minor": 0}, "local": [{"lanes": ['
   for ((lane = 0; lane < lanes; lane++)); do
     prefix=$WINEPREFIX
     if [ $lane -gt 0 ]; then
@@ -76,10 +76,10 @@ vardel_wine_session() {
     fi
     display=$(vardel_wine_display "$dir/xvfb-$lane.pid") || status=1
     printf 'WINEPREFIX=%q\nDISPLAY=%q\n' "$prefix" "$display" >"$dir/$lane.env"
-    [ $lane -eq 0 ] || spec+=', '
-    spec+="{\"id\": \"$lane\", \"slots\": 1}"
+    [ $lane -eq 0 ] || resources+=', '
+    resources+="{\"id\": \"$lane\", \"slots\": 1}"
   done
-  echo "$spec]}]}" >"$dir/lanes.json"
+  echo "$resources]}]}" >"$dir/lanes.json"
   export VARDEL_LANES_DIR=$dir
 
   if [ $status -eq 0 ]; then
