@@ -26,8 +26,9 @@ std::wstring SizeText(std::uint64_t size, const SizeUnits& units) {
 }
 
 SizeUnits UnitsOf(const SizeTextColumn& column) {
-  return {column.scaled ? 1u : 0u, static_cast<DWORD>(column.base), column.twoDecimals ? 1u : 0u,
-          column.kbOnly ? 1u : 0u};
+  const HostSizeStyle& style = column.style;
+  return {style.scaled ? 1u : 0u, static_cast<DWORD>(style.base), style.twoDecimals ? 1u : 0u,
+          style.kbOnly ? 1u : 0u};
 }
 
 TEST(SizeText, WorkedExamplesEveryCell) {

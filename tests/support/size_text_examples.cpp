@@ -1,12 +1,13 @@
 #include "tests/support/size_text_examples.h"
 
 const SizeTextColumn kSizeTextColumns[kSizeTextColumnCount] = {
-    {false, 1024, false, false, "no units"},
-    {true, 1024, true, false, "1024, two decimals"},
-    {true, 1024, false, false, "1024, no decimals"},
-    {true, 1000, true, false, "1000, two decimals"},
-    {true, 1000, false, false, "1000, no decimals"},
-    {true, 1024, true, true, "1024, KB only, two decimals"},
+    // scaled, base, KB only, two decimals
+    {{false, 1024, false, false}, "no units"},
+    {{true, 1024, false, true}, "1024, two decimals"},
+    {{true, 1024, false, false}, "1024, no decimals"},
+    {{true, 1000, false, true}, "1000, two decimals"},
+    {{true, 1000, false, false}, "1000, no decimals"},
+    {{true, 1024, true, true}, "1024, KB only, two decimals"},
 };
 
 // clang-format off

@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/host_model/host_texts.h"
+
 // One column of the examples: the host's size settings.
 struct SizeTextColumn {
-  bool scaled;
-  std::uint64_t base;  // 1000 or 1024
-  bool twoDecimals;
-  bool kbOnly;
+  HostSizeStyle style;
   const char* name;
 };
 

@@ -14,25 +14,16 @@
 
 namespace {
 
-HostSizeStyle StyleOf(const SizeTextColumn& column) {
-  HostSizeStyle style;
-  style.scaled = column.scaled;
-  style.base = column.base;
-  style.twoDecimals = column.twoDecimals;
-  style.kbOnly = column.kbOnly;
-  return style;
-}
-
 TEST(HostTexts, SizesAsTheWorkedExamplesShowThem) {
   for (const SizeTextExample& row : kSizeTextExamples) {
     for (int column = 0; column < kSizeTextColumnCount; ++column) {
       SCOPED_TRACE(std::to_string(row.size) + " bytes, " + kSizeTextColumns[column].name);
-      EXPECT_EQ(HostSizeText(row.size, StyleOf(kSizeTextColumns[column])), row.texts[column]);
+      EXPECT_EQ(HostSizeText(row.size, kSizeTextColumns[column].style), row.texts[column]);
     }
   }
   for (const SizeTextRounding& c : kSizeTextRoundings) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes, " + c.column.name);
-    EXPECT_EQ(HostSizeText(c.size, StyleOf(c.column)), c.text);
+    EXPECT_EQ(HostSizeText(c.size, c.column.style), c.text);
   }
 }
 
@@ -60,7 +51,7 @@ TEST(HostTexts, SizesUpToExabytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes, " + c.column.name);
-    EXPECT_EQ(HostSizeText(c.size, StyleOf(c.column)), c.text);
+    EXPECT_EQ(HostSizeText(c.size, c.column.style), c.text);
   }
 }
 
