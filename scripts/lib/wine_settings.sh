@@ -54,6 +54,19 @@ CONF
   unset FONTCONFIG_PATH FONTCONFIG_SYSROOT
 }
 
+# The network drive of a test session: a drive letter that Wine reports as
+# remote (GetDriveTypeW: DRIVE_REMOTE), for the runs that check what the
+# command does on a network folder. Wine's mount manager takes a drive's
+# type from HKLM\Software\Wine\Drives (the prefix settings below) when it
+# starts, for each drive that dosdevices maps: vardel_network_drive PREFIX
+# FOLDER maps the drive to FOLDER before the prefix's server and services
+# start (scripts/lib/wine_session.sh), each lane to a folder of its own.
+VARDEL_NETWORK_DRIVE=n:
+vardel_network_drive() {
+  mkdir -p "$2"
+  ln -sfn "$2" "$1/dosdevices/$VARDEL_NETWORK_DRIVE"
+}
+
 # vardel_wine_prefix_settings WINE...: writes the test prefix's settings into
 # the current WINEPREFIX through the given Wine (a command and its first
 # words, to which "reg import FILE" is appended): one import, one Wine
@@ -76,6 +89,11 @@ Windows Registry Editor Version 5.00
 ; A program that crashes ends at once instead of waiting for a debugger.
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
+
+; The test session's network drive (vardel_network_drive): Wine reports
+; it as remote.
+[HKEY_LOCAL_MACHINE\Software\Wine\Drives]
+"n:"="network"
 
 ; 96 DPI, whatever the display says: dialog units come out in the same
 ; pixels on every machine.
