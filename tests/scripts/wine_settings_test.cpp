@@ -68,7 +68,8 @@ TEST(WineSettings, OnlyTheProjectsFontsAndWinesOwnAreSeen) {
 TEST(WineSettings, TheCaptionButtonsSymbolFontIsMarlett) {
   HDC dc = GetDC(nullptr);
   ASSERT_NE(dc, nullptr);
-  HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, L"Marlett");
+  HFONT font =
+      CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, L"Marlett");
   ASSERT_NE(font, nullptr);
   const HGDIOBJ old = SelectObject(dc, font);
   wchar_t face[LF_FACESIZE] = L"";
