@@ -11,6 +11,7 @@ struct RowKey {
   LPARAM param = 0;
   std::wstring label;
   bool entry = false;  // stands for an item of the folder
+  bool known = true;   // its size is known (a target's, by the outcome it must show)
   bool file = false;
   std::uint64_t size = 0;
 };
@@ -48,7 +49,8 @@ std::vector<RowKey> KeysOf(const DrawnRun& run, const ExpectedEntries& expected,
       const auto target = targetOfItem.find(item);
       if (target != targetOfItem.end()) {
         const auto size = shown.find(target->second);
-        if (size != shown.end()) key.size = size->second;
+        key.known = size != shown.end();
+        if (key.known) key.size = size->second;
       }
     }
     keys.push_back(key);
@@ -66,7 +68,11 @@ std::vector<std::string> CheckSortedOrder(const DrawnRun& run, const ExpectedEnt
   std::vector<RowKey> sorted = KeysOf(run, expected, shown, before);
   const std::vector<RowKey> seen = KeysOf(run, expected, shown, after);
   bool filesAmong = false;
-  for (const RowKey& row : sorted) filesAmong = filesAmong || (row.entry && row.file);
+  bool allKnown = true;
+  for (const RowKey& row : sorted) {
+    filesAmong = filesAmong || (row.entry && row.file);
+    allKnown = allKnown && row.known;
+  }
   const bool ascending = look.ascending;
   std::stable_sort(sorted.begin(), sorted.end(), [&](const RowKey& a, const RowKey& b) {
     if (a.entry != b.entry) return ascending ? !a.entry : a.entry;
@@ -79,7 +85,7 @@ std::vector<std::string> CheckSortedOrder(const DrawnRun& run, const ExpectedEnt
                      std::to_string(sorted.size()));
     return faults;
   }
-  const bool sizesDecided = !(look.foldersFirst && filesAmong);
+  const bool sizesDecided = !(look.foldersFirst && filesAmong) && allKnown;
   for (size_t i = 0; i < sorted.size(); ++i) {
     // Where the rows that stand for no item go is always decided; the rows
     // themselves, when descending and their order is decided.

@@ -196,11 +196,17 @@ void DrawFaults(SeededDraw& draw, DrawnRun& run) {
     }
   }
   if (Aims(aims, kAimCancelAtOwnOpening)) {
+    // Held until the cancel abandons it, or in a wait that the platform
+    // cannot abandon, which the cancel comes during and the run then waits
+    // out, the host answering.
     std::vector<int> tops = FreeTops(draw, run);
     if (!tops.empty()) {
       DrawnFolderFaults& faults = FaultsFor(run, tops[0]);
-      faults.hold = run.host.workers == 0 ? DrawnHold::kSleep : DrawnHold::kPipeUntilCancel;
-      faults.holdMs = run.host.workers == 0 ? 150 : 0;
+      const bool wait = run.host.workers == 0 || draw.Percent(50);
+      faults.hold = wait ? DrawnHold::kSleep : DrawnHold::kPipeUntilCancel;
+      faults.holdMs = run.host.workers == 0 ? 150
+                      : wait                ? static_cast<DWORD>(draw.Between(1500, 2000))
+                                            : 0;
     }
   }
   if (Aims(aims, kAimFailureThenCancel)) {

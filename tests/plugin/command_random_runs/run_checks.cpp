@@ -227,10 +227,16 @@ void CheckSort(Checks& checks, bool ran) {
                  std::to_string(sorts ? 1 : 0));
   }
   if (!sorts || writes.Sorts() == 0) return;
+  // The size each target's entry stands for: by the one outcome the hooks
+  // allow it, or else by the one its row shows.
   ShownSizes shown;
   for (size_t t = 0; t < checks.outcomes.size(); ++t) {
-    const Outcomes& outcomes = checks.outcomes[t];
-    if (outcomes.empty()) continue;
+    Outcomes outcomes;
+    for (int outcome = 0; outcome < kRowOutcomes; ++outcome) {
+      if (checks.allowed[t].allowed[outcome]) outcomes.insert(static_cast<RowOutcome>(outcome));
+    }
+    if (outcomes.size() != 1) outcomes = checks.outcomes[t];
+    if (outcomes.size() != 1) continue;
     const RowOutcome outcome = *outcomes.begin();
     shown[static_cast<int>(t)] = outcome == RowOutcome::kComplete
                                      ? checks.expected.targets[t].walk.figures.size
