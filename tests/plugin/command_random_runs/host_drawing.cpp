@@ -36,7 +36,10 @@ void DrawStored(SeededDraw& draw, std::uint32_t aims, DrawnHost& host) {
   stored.letterCase = StoredOrNot(draw, nothing ? 100 : 4, {0, 0, 0, 1, 2, 3});
   stored.view = StoredOrNot(draw, notStored, {0, 1, 2, 3, 4, 5, 6, 7, 1, 5, 7});
   const bool sort = Aims(aims, kAimSort) || draw.Percent(45);
-  stored.sortType = nothing ? kNotStored : sort ? 2 : StoredOrNot(draw, notStored, {0, 1});
+  // Aimed at the sort, the sort is stored whatever else is not.
+  stored.sortType = sort && (!nothing || Aims(aims, kAimSort)) ? 2
+                    : nothing                                  ? kNotStored
+                              : StoredOrNot(draw, notStored, {0, 1});
   stored.sortOrder = StoredOrNot(draw, notStored, {0, 1, 1});
   stored.priorityFolder = StoredOrNot(draw, notStored, {0, 1, 3});
 }
