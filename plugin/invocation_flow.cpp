@@ -93,8 +93,11 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   EntryListing listing = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
                                            NameStyleOf(settings), options.sizing.hooks);
   // Only part of the folder: the rest of the list would keep its old texts
-  // under a run that looks whole.
-  if (listing.unreadable) return Refuse(request.hwndHost, kRefuseFolderUnreadable);
+  // under a run that looks whole. A folder with nothing there (gone
+  // meanwhile) lists empty, and nothing is targeted.
+  if (listing.end == ReadingEnd::kUnreadable) {
+    return Refuse(request.hwndHost, kRefuseFolderUnreadable);
+  }
   EntryTable& entries = listing.entries;
 
   bool anyTarget = false;
