@@ -12,6 +12,7 @@
 #include "present/target_cells.h"
 #include "resources/texts.h"
 #include "sizing/entry_listing.h"
+#include "sizing/entry_listing_worker.h"
 #include "sizing/folder_entry.h"
 #include "sizing/literal_path.h"
 #include "sizing/progress_record.h"
@@ -37,6 +38,11 @@ void ShowRegistryErrors(int values) {
   for (int i = 0; i < values; ++i) {
     ::MessageBoxA(nullptr, kRegistryErrorSjis, kRegistryErrorCaptionSjis, MB_OK | MB_ICONERROR);
   }
+}
+
+// The listing's stop when the host's thread lists the folder itself.
+bool PollKeepsGoing(void* progress) {
+  return static_cast<RunProgress*>(progress)->Poll() != ProgressState::kCancelled;
 }
 
 NameStyle NameStyleOf(const HostSettings& settings) {
@@ -90,28 +96,46 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   // export).
   const auto restore =
       OnScopeExit([&request] { ::SetCurrentDirectoryW(request.folderPath.c_str()); });
-  EntryListing listing = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
-                                           NameStyleOf(settings), options.sizing.hooks);
+  // What the run has come to, and its progress, owned by the host's window;
+  // its dialog goes with it, before the folder is made current again. Until
+  // a worker opens a folder below it, the dialog shows the folder of the
+  // host's list.
+  const std::wstring literalFolder = ToLiteralPath(request.folderPath);
+  ProgressRecord runRecord;
+  runRecord.SetFolder(literalFolder);
+  const SizeFormat format = SizeFormatOf(settings);
+  RunProgress progress(request.hwndHost, runRecord, format, options.ticks);
+  // The clock starts now: the dialog is due 1000 ms after the listing of
+  // the host's folder begins. That folder is listed by a worker while this
+  // thread waits, as the size pass's folders are: a stalled share shows the
+  // dialog, and its cancel ends the call.
+  progress.Poll();
+  EntryListing listing =
+      options.sizing.workers == 0
+          ? ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
+                              NameStyleOf(settings), options.sizing.hooks,
+                              EntryListingStop{PollKeepsGoing, &progress})
+          : ListFolderEntriesWhileWaiting(request.folderPath, request.selectedPaths, wholeFolder,
+                                          NameStyleOf(settings), options.sizing.hooks,
+                                          progress.Waits());
+  // Cancelled while the folder was listed: nothing is written.
+  if (listing.end == ReadingEnd::kStopped) return 1;
   // Only part of the folder: the rest of the list would keep its old texts
   // under a run that looks whole. A folder with nothing there (gone
   // meanwhile) lists empty, and nothing is targeted.
   if (listing.end == ReadingEnd::kUnreadable) {
+    progress.CloseDialog();
     return Refuse(request.hwndHost, kRefuseFolderUnreadable);
   }
   EntryTable& entries = listing.entries;
 
   bool anyTarget = false;
   for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
-  if (!anyTarget) return Refuse(request.hwndHost, kRefuseNothingTargeted);
+  if (!anyTarget) {
+    progress.CloseDialog();
+    return Refuse(request.hwndHost, kRefuseNothingTargeted);
+  }
 
-  // What the run has come to, and its progress, owned by the host's window;
-  // its dialog goes with it, before the folder is made current again. Until
-  // a worker opens a folder, the dialog shows the folder of the host's list.
-  const std::wstring literalFolder = ToLiteralPath(request.folderPath);
-  ProgressRecord runRecord;
-  runRecord.SetFolder(literalFolder);
-  const SizeFormat format = SizeFormatOf(settings);
-  RunProgress progress(request.hwndHost, runRecord, format, options.ticks);
   // Size pass: every targeted folder, each walked by its name as listed:
   // the display name may differ in letter case, and where the file system
   // tells letter case apart, that is another folder.
@@ -130,8 +154,6 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   // The workers, chosen once for the run from where the folder is.
   SizePassOptions sizing = options.sizing;
   if (sizing.workers == kDefaultWorkers) sizing.workers = WorkersForFolder(literalFolder);
-  // The clock starts now: the dialog is due 1000 ms after the pass begins.
-  progress.Poll();
   ComputeFolderSizes(targets, runRecord, progress.Waits(), sizing, cells.WhenFinished());
   progress.ShowLinesNow();
   cells.WriteRest();

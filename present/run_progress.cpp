@@ -165,7 +165,11 @@ void RunProgress::ShowLines(DWORD now) {
   // A folder unchanged since the last look leaves the path line alone.
   if (record_.TakeFolder(folder_))
     ShowProgressPath(dialog_.window, DisplayPath(folder_), shownPath_);
-  ShowProgressTotals(dialog_.window, ProgressTotalsTexts(record_.Totals(), format_), shownTotals_);
+  // Nothing to total while the host's own folder is listed.
+  if (record_.Begun()) {
+    ShowProgressTotals(dialog_.window, ProgressTotalsTexts(record_.Totals(), format_),
+                       shownTotals_);
+  }
 }
 
 void RunProgress::CloseDialog() {
