@@ -21,8 +21,11 @@
 #include "common/handles.h"
 #include "sizing/directory_reader.h"
 #include "sizing/literal_path.h"
+#include "sizing/size_pass.h"
 #include "sizing/windows8_listing.h"
+#include "tests/support/listing_faults.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_waits.h"
 #include "tests/support/unix_side.h"
 #include "tests/support/watchdog.h"
 
@@ -64,10 +67,9 @@ std::vector<ListedItem> ListAll(HANDLE folder, DWORD& end) {
   std::vector<ListedItem> items;
   std::unique_ptr<LONGLONG[]> buffer(new LONGLONG[kBufferBytes / sizeof(LONGLONG)]);
   for (bool first = true;; first = false) {
-    if (!GetFileInformationByHandleEx(folder,
-                                      first ? FileIdBothDirectoryRestartInfo
-                                            : FileIdBothDirectoryInfo,
-                                      buffer.get(), kBufferBytes)) {
+    if (!GetFileInformationByHandleEx(
+            folder, first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo, buffer.get(),
+            kBufferBytes)) {
       end = GetLastError();
       return items;
     }
@@ -209,6 +211,53 @@ TEST_F(ListingCallsTest, LinksAreListedAsTheirTargetsAndLinksToNowhereNotAtAll) 
   EXPECT_EQ(toFile->size, 7u);
 }
 
+// Windows lists a link that leads nowhere, to itself or into a loop, and
+// its opening fails as AnOpeningAnswersByWhatStandsAtThePath shows; this
+// Wine does not list it. Played through the hooks: a listed sub-folder
+// whose opening fails as such a link's would, or as a link of a kind that
+// the system has no driver for (ERROR_CANT_ACCESS_FILE), is its parent's
+// folder item and nothing more, and the target's sum is whole
+// (sizing/listing_errors.h); a device error there fails the target.
+TEST_F(ListingCallsTest, ALinkWhoseOpeningFailsIsAFolderItemAndNothingMore) {
+  ASSERT_TRUE(folder_.MakeFolder(L"start"));
+  ASSERT_TRUE(folder_.MakeFile(L"start\\one.bin", 1));
+  ASSERT_TRUE(folder_.MakeFolder(L"start\\link"));
+  ASSERT_TRUE(folder_.MakeFile(L"start\\link\\four.bin", 4));
+  const std::wstring start = ToLiteralPath(folder_.FullPath(L"start"));
+  // clang-format off
+  const struct {
+    const char* name;
+    DWORD error;
+    std::uint64_t size;  // kSizeUnknown: the target failed
+  } cases[] = {
+      {"a link that leads nowhere",     ERROR_FILE_NOT_FOUND,        1},
+      {"a loop of links",               ERROR_CANT_RESOLVE_FILENAME, 1},
+      {"a link of an unknown kind",     ERROR_CANT_ACCESS_FILE,      1},
+      {"a device error, for contrast",  ERROR_IO_DEVICE,             kSizeUnknown},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListingFaults faults;
+    faults.Add(start + L"\\link", {OpeningFault{c.error}});
+    SizePassOptions options;
+    options.workers = 0;  // the calling thread lists
+    options.hooks = faults.Hooks();
+    FolderEntry entry;
+    std::vector<SizeTarget> targets = {{start, &entry}};
+    ProgressRecord record;
+    TestWaits waits;
+    ComputeFolderSizes(targets, record, waits.Waits(), options);
+    EXPECT_EQ(targets[0].outcome, TargetOutcome::kFinished);
+    EXPECT_EQ(faults.Openings(start + L"\\link"), 1);
+    EXPECT_EQ(entry.size, c.size);
+    if (c.size != kSizeUnknown) {
+      EXPECT_EQ(entry.fileCount, 1u);
+      EXPECT_EQ(entry.folderCount, 1u);
+    }
+  }
+}
+
 // The listing classes on a folder. Windows ("FILE_INFO_BY_HANDLE_CLASS
 // enumeration (minwinbase.h)") has the 128-bit classes from Windows 8 on;
 // this Wine answers them, restart or not, with ERROR_INVALID_PARAMETER, as
@@ -301,8 +350,7 @@ TEST_F(ListingCallsTest, AFoldersIdentityIsItsSixtyFourBitIdWidened) {
   // The temporary folder's drive is local ("GetDriveTypeW function
   // (fileapi.h)": DRIVE_REMOTE for a network drive; this Wine has none).
   const std::wstring literal = ToLiteralPath(folder_.Path());
-  EXPECT_EQ(GetDriveTypeW((literal.substr(4, 2) + L"\\").c_str()),
-            static_cast<UINT>(DRIVE_FIXED));
+  EXPECT_EQ(GetDriveTypeW((literal.substr(4, 2) + L"\\").c_str()), static_cast<UINT>(DRIVE_FIXED));
 }
 
 // A drive whose root holds nothing. Windows: a root has no "." and "..",
@@ -319,8 +367,8 @@ TEST_F(ListingCallsTest, AnEmptyDriveRootListsDotAndDotDot) {
   const DWORD drives = GetLogicalDrives();
   wchar_t letter = L'Y';
   while (letter > L'D' && (drives & (1u << (letter - L'A')))) --letter;
-  const std::string link = cDrive.substr(0, devices + 1) +
-                           static_cast<char>(letter - L'A' + 'a') + ":";
+  const std::string link =
+      cDrive.substr(0, devices + 1) + static_cast<char>(letter - L'A' + 'a') + ":";
   ASSERT_TRUE(RunUnixShell("ln -s " + ShellQuoted(UnixPath(folder_.FullPath(L"root"))) + " " +
                            ShellQuoted(link)));
   struct Removed {

@@ -98,8 +98,8 @@ struct Sender {
   static DWORD WINAPI Run(void* self) {
     Sender& sender = *static_cast<Sender*>(self);
     DWORD_PTR answer = 0;
-    sender.answered = SendMessageTimeoutW(sender.target, kSent, 0, 0, SMTO_NORMAL,
-                                          ScaledMs(5000), &answer) != 0;
+    sender.answered =
+        SendMessageTimeoutW(sender.target, kSent, 0, 0, SMTO_NORMAL, ScaledMs(5000), &answer) != 0;
     sender.answer = static_cast<LRESULT>(answer);
     return 0;
   }
@@ -175,8 +175,8 @@ TEST_F(MessageWaitsTest, AQuitIsTakenByAFilteredPeekMessage) {
     PostMessageW(top_.get(), kMarker, 1, 0);  // a posted message that no filter here takes
     PostQuitMessage(9);
     MSG message{};
-    const bool got = PeekMessageW(&message, peek.windowFilter ? other_.get() : nullptr,
-                                  peek.first, peek.last, PM_REMOVE | peek.flags) != 0;
+    const bool got = PeekMessageW(&message, peek.windowFilter ? other_.get() : nullptr, peek.first,
+                                  peek.last, PM_REMOVE | peek.flags) != 0;
     EXPECT_EQ(got && message.message == WM_QUIT, peek.taken) << message.message;
     if (got && message.message == WM_QUIT) {
       EXPECT_EQ(message.wParam, 9u);

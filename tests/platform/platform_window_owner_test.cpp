@@ -82,9 +82,9 @@ class WindowOwnerTest : public testing::Test {
 TEST_F(WindowOwnerTest, AClosingMessageBoxEnablesItsOwnerWhateverItWasBefore) {
   for (const bool disabledBefore : {false, true}) {
     for (HWND given : {owner_.get(), child_}) {
-      SCOPED_TRACE(testing::Message() << (disabledBefore ? "disabled" : "enabled")
-                                      << " before, box given the "
-                                      << (given == child_ ? "child" : "top-level window"));
+      SCOPED_TRACE(testing::Message()
+                   << (disabledBefore ? "disabled" : "enabled") << " before, box given the "
+                   << (given == child_ ? "child" : "top-level window"));
       EnableWindow(owner_.get(), disabledBefore ? FALSE : TRUE);
       g_seen.markers = 0;
       PostMessageW(owner_.get(), kMarker, 0, 0);  // dispatched by the box's loop
@@ -121,8 +121,8 @@ TEST_F(WindowOwnerTest, EndDialogEnablesTheOwnerWhateverItWasBefore) {
     SCOPED_TRACE(disabledBefore ? "disabled before" : "enabled before");
     EnableWindow(owner_.get(), disabledBefore ? FALSE : TRUE);
     g_seen.enabledAtMarker = true;
-    EXPECT_EQ(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &kEmptyDialog.dialog,
-                                      owner_.get(), EndAtOnce, 0),
+    EXPECT_EQ(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &kEmptyDialog.dialog, owner_.get(),
+                                      EndAtOnce, 0),
               7);
     EXPECT_FALSE(g_seen.enabledAtMarker) << "the owner was enabled while the dialog was up";
     EXPECT_TRUE(IsWindowEnabled(owner_.get()));  // Windows: as before the dialog
@@ -164,8 +164,8 @@ void CALLBACK AnswerLate(HWND, UINT, UINT_PTR, DWORD) {
 TEST_F(WindowOwnerTest, AMessageBoxEndedByAQuitLeavesItsOwnerDisabled) {
   EnableWindow(owner_.get(), TRUE);
   g_quit = QuitScene{};
-  g_quit.filter = SetWindowsHookExW(WH_MSGFILTER, SwallowTheFirstAnswer, nullptr,
-                                    GetCurrentThreadId());
+  g_quit.filter =
+      SetWindowsHookExW(WH_MSGFILTER, SwallowTheFirstAnswer, nullptr, GetCurrentThreadId());
   ASSERT_NE(g_quit.filter, nullptr);
   const UINT_PTR timer = SetTimer(nullptr, 0, ScaledMs(5000), AnswerLate);
   PostQuitMessage(5);
@@ -201,8 +201,8 @@ TEST_F(WindowOwnerTest, DISABLED_ARefusalWhoseBoxEndsAtAQuitLeavesTheHostEnabled
   HostCallRecord record = run.Record();
   EnableWindow(run.windows.Host(), TRUE);
   g_quit = QuitScene{};
-  g_quit.filter = SetWindowsHookExW(WH_MSGFILTER, SwallowTheFirstAnswer, nullptr,
-                                    GetCurrentThreadId());
+  g_quit.filter =
+      SetWindowsHookExW(WH_MSGFILTER, SwallowTheFirstAnswer, nullptr, GetCurrentThreadId());
   ASSERT_NE(g_quit.filter, nullptr);
   const UINT_PTR timer = SetTimer(nullptr, 0, ScaledMs(5000), AnswerLate);
   PostQuitMessage(5);
