@@ -16,9 +16,10 @@ namespace {
 // scripts/lib/wine.sh), as the host's Japanese Windows has.
 TEST(CodePage, TheAnsiCodePageIs932) { EXPECT_EQ(GetACP(), 932u); }
 
-// Windows ("MultiByteToWideChar function (stringapiset.h)"): without
-// MB_ERR_INVALID_CHARS an invalid sequence is not an error. This Wine's
-// code page 932 gives U+30FB (the code page's default character) for a lead
+// Windows ("MultiByteToWideChar function (stringapiset.h)"): with
+// MB_ERR_INVALID_CHARS an invalid character fails; without it, from Vista
+// on, illegal sequences are replaced with U+FFFD. This Wine's code page
+// 932 gives U+30FB (the code page's default character) for a lead
 // byte without its trail, taking the byte after the lead with it, and the
 // private-use characters for the bytes that code page 932 leaves undefined;
 // with the flag it fails with ERROR_NO_UNICODE_TRANSLATION. So the

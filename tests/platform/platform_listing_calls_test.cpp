@@ -121,11 +121,12 @@ class ListingCallsTest : public testing::Test {
 };
 
 // CreateFileW with FILE_FLAG_BACKUP_SEMANTICS, by what stands at the path.
-// Windows ("CreateFileW function (fileapi.h)"): the flag is what opens a
-// directory at all, and a file opens with it too; a symbolic link is
-// followed ("Symbolic Link Effects on File Systems Functions"). Windows
-// answers a loop of links with ERROR_CANT_RESOLVE_FILENAME as well, after
-// 63 reparse points; a link that leads nowhere is not documented.
+// Windows ("Obtaining a Handle to a Directory"): the flag is what opens a
+// directory; a symbolic link is followed unless FILE_FLAG_OPEN_REPARSE_POINT
+// is given ("Symbolic Link Effects on File Systems Functions"). What it
+// answers for a link that leads nowhere or into a loop is not on those
+// pages. This Wine opens a file with the flag too, and answers a link to
+// nowhere as a missing file and a loop with ERROR_CANT_RESOLVE_FILENAME.
 TEST_F(ListingCallsTest, AnOpeningAnswersByWhatStandsAtThePath) {
   ASSERT_TRUE(folder_.MakeFolder(L"dir"));
   ASSERT_TRUE(folder_.MakeFile(L"file.bin", 3));
@@ -170,13 +171,13 @@ TEST_F(ListingCallsTest, AnOpeningAnswersByWhatStandsAtThePath) {
   }
 }
 
-// What a listing shows of links. A link to a folder: the attributes 0x410
-// and its target's file ID (Windows lists a link's own entry: "information
-// about the symbolic link, not the target", Symbolic Link Effects on File
-// Systems Functions, FindFirstFile). A link to a file: a plain file, its
-// target's size (Windows: the link's own entry, a reparse point with the
-// link's size). A link that leads nowhere, to itself or into a loop: not
-// listed at all here (Windows lists it, and its opening fails as above).
+// What a listing shows of links. Windows lists a link's own entry (a
+// reparse point with the link's own attributes, size and ID; "Symbolic
+// Link Effects on File Systems Functions", FindFirstFile), whatever its
+// target. This Wine lists what the link leads to: a link to a folder with
+// the attributes 0x410 and its target's file ID; a link to a file as a
+// plain file of its target's size; a link that leads nowhere, to itself or
+// into a loop not at all.
 TEST_F(ListingCallsTest, LinksAreListedAsTheirTargetsAndLinksToNowhereNotAtAll) {
   ASSERT_TRUE(folder_.MakeFolder(L"start"));
   ASSERT_TRUE(folder_.MakeFolder(L"start\\dir"));
