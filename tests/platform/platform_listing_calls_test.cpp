@@ -6,7 +6,7 @@
 // what this Wine does, so that a Wine that changes fails here and the table
 // is looked at again.
 //
-// Time limit: 30 s (slowest of 10 runs on wine64: 3 s)
+// Time limit: 30 s (slowest of 10 runs on wine64: 2 s)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -321,7 +321,10 @@ TEST_F(ListingCallsTest, AReadOfAFileAnswersInvalidParameterInEveryClass) {
 // one on ReFS, where "the 64-bit identifier ... is not guaranteed to be
 // unique". This Wine: FileIdInfo answers, its ID is the 64-bit index
 // zero-extended and its serial the 32-bit one; the volume's file system is
-// "NTFS", never ReFS, so 64-bit listed IDs are used here. ReFS IDs and two
+// "NTFS", never ReFS, so 64-bit listed IDs are used here. All of it on a
+// handle opened as the reader opens, without FILE_READ_ATTRIBUTES: this
+// Wine checks no access for these queries (Windows requires it for the
+// attributes, "ZwQueryInformationFile function (wdm.h)"). ReFS IDs and two
 // volumes sharing one 32-bit serial are played through the hooks
 // (tree_figures_test).
 TEST_F(ListingCallsTest, AFoldersIdentityIsItsSixtyFourBitIdWidened) {
