@@ -8,6 +8,11 @@
 namespace {
 
 constexpr DWORD kBatchBytes = 64 * 1024;
+// Listing, and the attributes and IDs that the handle is asked for
+// (GetFileInformationByHandle reads the attributes, which Windows grants
+// only to a handle opened with FILE_READ_ATTRIBUTES; this Wine does not
+// check).
+constexpr DWORD kFolderAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
 bool IsDotOrDotDot(std::wstring_view name) { return name == L"." || name == L".."; }
 
@@ -62,7 +67,7 @@ bool DirectoryReader::Open(const std::wstring& literalPath, const FolderIdentity
   if (hooks_.beforeOpen) hooks_.beforeOpen(hooks_.context, literalPath);
   const DWORD refused = hooks_.openError ? hooks_.openError(hooks_.context, literalPath) : 0;
   if (refused == ERROR_SUCCESS) {
-    folder_ = OwnFile(::CreateFileW(literalPath.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+    folder_ = OwnFile(::CreateFileW(literalPath.c_str(), kFolderAccess,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     error_ = folder_ ? ERROR_SUCCESS : ::GetLastError();

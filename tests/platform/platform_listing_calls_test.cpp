@@ -35,7 +35,7 @@ constexpr DWORD kBufferBytes = 64 * 1024;
 
 // The opening the reader makes (sizing/directory_reader.cpp).
 FileHandle OpenAsFolder(const std::wstring& path) {
-  return OwnFile(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+  return OwnFile(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }

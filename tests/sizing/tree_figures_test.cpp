@@ -549,11 +549,18 @@ TEST_P(TreeFiguresTest, FailuresAreJudgedByTheirCause) {
     faults.Add(Literal(c.folder), c.openings);
     SizePassOptions options;
     options.hooks = faults.Hooks();
-    const std::vector<FolderEntry> entries =
-        Pass({Literal(L"big"), Literal(L"small"), Literal(L"other")}, options);
+    // big's 1,500 files are listed only where its own reads fail: a pass
+    // over them costs more than the rest of the case.
+    const bool withBig = std::wstring(c.folder).rfind(L"big", 0) == 0;
+    std::vector<std::wstring> paths = {Literal(L"small"), Literal(L"other")};
+    std::vector<const Figures*> expected = {&c.small, &c.other};
+    if (withBig) {
+      paths.insert(paths.begin(), Literal(L"big"));
+      expected.insert(expected.begin(), &c.big);
+    }
+    const std::vector<FolderEntry> entries = Pass(paths, options);
     EXPECT_EQ(faults.Openings(Literal(c.folder)), c.opened) << "opened once more, or never again";
-    const Figures* expected[] = {&c.big, &c.small, &c.other};
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < expected.size(); ++i) {
       if (expected[i]->size == kSizeUnknown) {
         EXPECT_EQ(entries[i].size, kSizeUnknown) << "target " << i;
       } else {
