@@ -28,9 +28,9 @@ RunProgress::~RunProgress() {
 
 ProgressState RunProgress::Poll() { return Advance(false); }
 
-bool RunProgress::PollQuietly() {
+bool RunProgress::PollQuietly(bool pumpNow) {
   pumped_ = false;
-  Advance(false, true);
+  Advance(pumpNow, true);
   return pumped_;
 }
 

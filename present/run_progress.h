@@ -83,12 +83,13 @@ class RunProgress {
   ProgressState Poll();
 
   // A poll that lets none of the host's code run: its pump, when one is due
-  // (as for Poll), handles only paints and the dialog's own messages, and it
-  // shows no dialog (the box of a dialog that cannot be made would run the
-  // host's messages). Returns true when it pumped: a message sent from
-  // another thread may have been handled (any look into the queue handles
-  // them). Throws std::bad_alloc when a line's text cannot be made.
-  bool PollQuietly();
+  // (as for Poll) or with pumpNow whatever the time since the last, handles
+  // only paints and the dialog's own messages, and it shows no dialog (the
+  // box of a dialog that cannot be made would run the host's messages).
+  // Returns true when it pumped: a message sent from another thread may have
+  // been handled (any look into the queue handles them). Throws
+  // std::bad_alloc when a line's text cannot be made.
+  bool PollQuietly(bool pumpNow = false);
 
   // Waits until one of handles (count of them, at most
   // MAXIMUM_WAIT_OBJECTS - 1) is signalled, or the run is cancelled,

@@ -121,4 +121,8 @@ void TargetCells::WriteRest() {
     WriteListCells(list_, row, columns_, texts);
     rowState_[target] = Row::kWritten;
   }
+  // The rows written show before the sort: the drawing on again and a
+  // last quiet pump, whatever the time since the one before.
+  drawing.Resume();
+  if (progress_) progress_->PollQuietly(true);
 }

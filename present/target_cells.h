@@ -64,8 +64,9 @@ class TargetCells {
   // without a row is left out. Polls quietly only (see above); when a
   // message sent from another thread changed the row count in a pump, the
   // labels are read again and the targets gone over are gone over once more
-  // (three times at most; then the sweep goes on from where it is). Throws
-  // std::bad_alloc, and what polls throw.
+  // (three times at most; then the sweep goes on from where it is). It ends
+  // with the drawing on and one more quiet pump, so that the rows show
+  // before the sort. Throws std::bad_alloc, and what polls throw.
   void WriteRest();
 
   // Tells the size pass to write each target as it finishes.
