@@ -14,7 +14,9 @@
 // While the progress dialog is up the window is held disabled: after every
 // message that a pump of the run dispatches, a window found enabled is
 // taken as the host's wish and disabled again, so that no input reaches the
-// host until the call returns. When the dialog goes, the window is left as
+// host until the call returns. (A host that disables its window meanwhile
+// cannot be seen doing so: the window is disabled already. Its wish stays
+// what it was.) When the dialog goes, the window is left as
 // the host last wanted it: enabled before the dialog is destroyed (the
 // activation then goes to the host, not to some other program), or, when it
 // stays disabled, with the window that was active before the dialog made
