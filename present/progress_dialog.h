@@ -82,9 +82,10 @@ void PumpProgressMessages(const ProgressDialogSlot& slot, TakenQuit& quit, HostW
 // manager first, at most 64), so that it answers; window looks at the host's
 // window after each. The host's timers, posted messages and input wait, and
 // so does a WM_QUIT: the paints are looked for with PM_QS_PAINT, and the
-// dialog's posted messages only while no quit waits (PeekMessage returns a
-// waiting quit whatever its filters, on Windows as under Wine). Messages
-// sent from other threads are handled by any look into the queue.
+// dialog's posted messages only while no quit waits (Windows documents that
+// PeekMessage returns a waiting WM_QUIT whatever its message range; this
+// Wine returns it whatever its window filter too). Messages sent from other
+// threads are handled by any look into the queue.
 void PumpPaintsAndDialog(const ProgressDialogSlot& slot, HostWindowGuard& window);
 
 // The dialog's procedure.
