@@ -12,7 +12,7 @@
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
 //
-// Time limit: 80 s (slowest of 5 runs on wine64 beside the other programs: 36 s)
+// Time limit: 80 s (slowest of 5 runs on wine64: 39 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 // enables its owner whatever it was (this Wine) or only when the box
 // disabled it (Windows, played by tests/support/windows_box_closing.h).
 //
-// Time limit: 30 s (slowest of 20 runs on wine64: 6 s; twice as many cases since)
+// Time limit: 30 s (slowest of 10 runs on wine64: 11 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -11,7 +11,7 @@
 // dialog at the run's second poll; the end is seen from outside, by the
 // dialog's path line.
 //
-// Time limit: 60 s (slowest of 10 runs on wine64: 12 s)
+// Time limit: 50 s (slowest of 10 runs on wine64: 24 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 // search of the list per name, and the labels are read again once per
 // change of the list, never once per name.
 //
-// Time limit: 30 s (slowest of 10 runs on wine64: 2 s)
+// Time limit: 30 s (slowest of 10 runs on wine64: 1 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>
