@@ -6,6 +6,7 @@
 #include "host/host_generation.h"
 #include "host/settings_reader.h"
 #include "plugin/plugin_request.h"
+#include "present/host_window_guard.h"
 #include "present/list_cells.h"
 #include "present/size_sort.h"
 #include "present/size_text.h"
@@ -50,15 +51,11 @@ NameStyle NameStyleOf(const HostSettings& settings) {
 }
 
 // Shows a refusal: MessageBoxW owned by owner, captioned with the command's
-// name, with the error icon. Returns 0, the command's result for a refusal.
-// The host's window is left as it was: a box disables its owner's top-level
-// window while it is up, and on closing some platforms (Wine among them)
-// enable that window even when it was disabled before the box.
-int Refuse(HWND owner, const wchar_t* message) {
-  HWND topLevel = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
-  const bool wasDisabled = topLevel && !::IsWindowEnabled(topLevel);
-  ::MessageBoxW(owner, message, kCommandCaption, MB_OK | MB_ICONERROR);
-  if (wasDisabled) ::EnableWindow(topLevel, FALSE);
+// name, with the error icon, through the call's guard of the host's window,
+// which leaves the window as the host last wanted it. Returns 0, the
+// command's result for a refusal.
+int Refuse(HostWindowGuard& window, HWND owner, const wchar_t* message) {
+  window.MessageBox(owner, message, kCommandCaption, MB_OK | MB_ICONERROR);
   return 0;
 }
 
@@ -66,30 +63,33 @@ int Refuse(HWND owner, const wchar_t* message) {
 
 int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& options) {
   if (!record) return 0;
+  // The host's top-level window, for the whole call: the refusals' boxes
+  // and the progress dialog alike.
+  HostWindowGuard window(record->hwndHost);
 
   if (!record->folderPath || record->folderPath[0] == '\0') {
-    return Refuse(record->hwndHost, kRefuseFolder);
+    return Refuse(window, record->hwndHost, kRefuseFolder);
   }
   const HostGeneration generation = DetectHostGeneration(record->hwndHost);
   if (generation == kNoHostGeneration) {
-    return Refuse(record->hwndHost, kRefuseUnknownHost);
+    return Refuse(window, record->hwndHost, kRefuseUnknownHost);
   }
   // Every call reads the host's settings afresh, whatever an earlier call read.
   const HostSettingsReading reading = ReadHostSettings(generation);
   ShowRegistryErrors(reading.keyNotOpened);
   const HostSettings& settings = reading.settings;
-  if (!settings.ViewModeOk) return Refuse(record->hwndHost, ViewRefusal(generation));
-  if (settings.SizeColumn == -1) return Refuse(record->hwndHost, kRefuseNoSizeColumn);
+  if (!settings.ViewModeOk) return Refuse(window, record->hwndHost, ViewRefusal(generation));
+  if (settings.SizeColumn == -1) return Refuse(window, record->hwndHost, kRefuseNoSizeColumn);
 
   const PluginRequest request = BuildPluginRequest(*record);
   // A path that did not convert, or a folder that cannot be entered: listing
   // whatever directory is current would write another folder's figures.
-  if (request.folderPath.empty()) return Refuse(request.hwndHost, kRefuseFolder);
+  if (request.folderPath.empty()) return Refuse(window, request.hwndHost, kRefuseFolder);
   // A null whole-folder window is no window: it never holds the focus.
   const bool wholeFolder =
       request.hwndWholeFolder != nullptr && ::GetFocus() == request.hwndWholeFolder;
   if (!::SetCurrentDirectoryW(request.folderPath.c_str())) {
-    return Refuse(request.hwndHost, kRefuseFolder);
+    return Refuse(window, request.hwndHost, kRefuseFolder);
   }
   // The folder of the host's list is current again on every way out from
   // here (a refusal, the end, a cancel, an exception on its way to the
@@ -104,7 +104,7 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   ProgressRecord runRecord;
   runRecord.SetFolder(literalFolder);
   const SizeFormat format = SizeFormatOf(settings);
-  RunProgress progress(request.hwndHost, runRecord, format, options.ticks);
+  RunProgress progress(window, runRecord, format, options.ticks);
   // The clock starts now: the dialog is due 1000 ms after the listing of
   // the host's folder begins. That folder is listed by a worker while this
   // thread waits, as the size pass's folders are: a stalled share shows the
@@ -125,7 +125,7 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   // meanwhile) lists empty, and nothing is targeted.
   if (listing.end == ReadingEnd::kUnreadable) {
     progress.CloseDialog();
-    return Refuse(request.hwndHost, kRefuseFolderUnreadable);
+    return Refuse(window, request.hwndHost, kRefuseFolderUnreadable);
   }
   EntryTable& entries = listing.entries;
 
@@ -133,7 +133,7 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
   if (!anyTarget) {
     progress.CloseDialog();
-    return Refuse(request.hwndHost, kRefuseNothingTargeted);
+    return Refuse(window, request.hwndHost, kRefuseNothingTargeted);
   }
 
   // Size pass: every targeted folder, each walked by its name as listed:

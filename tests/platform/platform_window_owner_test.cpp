@@ -187,13 +187,11 @@ TEST_F(WindowOwnerTest, AMessageBoxEndedByAQuitLeavesItsOwnerDisabled) {
 
 // The same through the command: a refusal whose box meets a quit that the
 // host posted (a host closing itself on a timer while the box is up). The
-// host's window was enabled at the call and nobody disabled it: it should
-// be enabled after the call. Refuse (plugin/invocation_flow.cpp) disables
-// the window again only where it was disabled before, and leaves this case
-// as the box left it, disabled. Disabled until the guard of the host's
-// window (present/host_window_guard) lands and decides the window's end
-// state itself; run with --gtest_also_run_disabled_tests to see it.
-TEST_F(WindowOwnerTest, DISABLED_ARefusalWhoseBoxEndsAtAQuitLeavesTheHostEnabled) {
+// host's window was enabled at the call and nobody disabled it: it is
+// enabled after the call, since the guard of the host's window
+// (present/host_window_guard) decides the window's end state itself, not
+// the box.
+TEST_F(WindowOwnerTest, ARefusalWhoseBoxEndsAtAQuitLeavesTheHostEnabled) {
   PluginLibrary plugin;
   ASSERT_TRUE(plugin.Loaded());
   CommandRun run(kGeneration5, {DwordValue("ViewMode", 4)});  // refused: not the detail view

@@ -77,7 +77,10 @@ Seeds SeedsToRun() {
 
 // Runs that take the platform's first-use paths (a worker's first thread,
 // the first dialog and its cancels, the first message box, the list's
-// changes and the window's resizing) before any handle is counted.
+// changes and the window's resizing) before any handle is counted. The
+// click on the enabled button comes first among the cancels: this Wine opens
+// the mouse's settings keys (Control Panel\Mouse) at a window's first click
+// and keeps them open, and a button disabled by a cancel before takes none.
 void WarmUp() {
   DrawnRun run;
   DrawnItem folder;
@@ -96,8 +99,8 @@ void WarmUp() {
   int firing = 0;
   for (DrawnEventKind kind :
        {DrawnEventKind::kRefresh, DrawnEventKind::kInsert, DrawnEventKind::kRename,
-        DrawnEventKind::kDelete, DrawnEventKind::kResize, DrawnEventKind::kCancelEscape,
-        DrawnEventKind::kCancelClose, DrawnEventKind::kCancelButton}) {
+        DrawnEventKind::kDelete, DrawnEventKind::kResize, DrawnEventKind::kCancelButton,
+        DrawnEventKind::kCancelEscape, DrawnEventKind::kCancelClose}) {
     DrawnEvent event;
     event.firing = ++firing;
     event.kind = kind;
