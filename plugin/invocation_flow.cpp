@@ -6,12 +6,14 @@
 #include "host/host_generation.h"
 #include "host/settings_reader.h"
 #include "plugin/plugin_request.h"
+#include "present/host_window_guard.h"
 #include "present/list_cells.h"
 #include "present/size_sort.h"
 #include "present/size_text.h"
 #include "present/target_cells.h"
 #include "resources/texts.h"
 #include "sizing/entry_listing.h"
+#include "sizing/entry_listing_worker.h"
 #include "sizing/folder_entry.h"
 #include "sizing/literal_path.h"
 #include "sizing/progress_record.h"
@@ -39,20 +41,21 @@ void ShowRegistryErrors(int values) {
   }
 }
 
+// The listing's stop when the host's thread lists the folder itself.
+bool PollKeepsGoing(void* progress) {
+  return static_cast<RunProgress*>(progress)->Poll() != ProgressState::kCancelled;
+}
+
 NameStyle NameStyleOf(const HostSettings& settings) {
   return NameStyle{settings.FileListUpLow, settings.FolderMark != 0};
 }
 
 // Shows a refusal: MessageBoxW owned by owner, captioned with the command's
-// name, with the error icon. Returns 0, the command's result for a refusal.
-// The host's window is left as it was: a box disables its owner's top-level
-// window while it is up, and on closing some platforms (Wine among them)
-// enable that window even when it was disabled before the box.
-int Refuse(HWND owner, const wchar_t* message) {
-  HWND topLevel = owner ? ::GetAncestor(owner, GA_ROOT) : nullptr;
-  const bool wasDisabled = topLevel && !::IsWindowEnabled(topLevel);
-  ::MessageBoxW(owner, message, kCommandCaption, MB_OK | MB_ICONERROR);
-  if (wasDisabled) ::EnableWindow(topLevel, FALSE);
+// name, with the error icon, through the call's guard of the host's window,
+// which leaves the window as the host last wanted it. Returns 0, the
+// command's result for a refusal.
+int Refuse(HostWindowGuard& window, HWND owner, const wchar_t* message) {
+  window.MessageBox(owner, message, kCommandCaption, MB_OK | MB_ICONERROR);
   return 0;
 }
 
@@ -60,55 +63,79 @@ int Refuse(HWND owner, const wchar_t* message) {
 
 int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& options) {
   if (!record) return 0;
+  // The host's top-level window, for the whole call: the refusals' boxes
+  // and the progress dialog alike.
+  HostWindowGuard window(record->hwndHost);
 
   if (!record->folderPath || record->folderPath[0] == '\0') {
-    return Refuse(record->hwndHost, kRefuseFolder);
+    return Refuse(window, record->hwndHost, kRefuseFolder);
   }
   const HostGeneration generation = DetectHostGeneration(record->hwndHost);
   if (generation == kNoHostGeneration) {
-    return Refuse(record->hwndHost, kRefuseUnknownHost);
+    return Refuse(window, record->hwndHost, kRefuseUnknownHost);
   }
   // Every call reads the host's settings afresh, whatever an earlier call read.
   const HostSettingsReading reading = ReadHostSettings(generation);
   ShowRegistryErrors(reading.keyNotOpened);
   const HostSettings& settings = reading.settings;
-  if (!settings.ViewModeOk) return Refuse(record->hwndHost, ViewRefusal(generation));
-  if (settings.SizeColumn == -1) return Refuse(record->hwndHost, kRefuseNoSizeColumn);
+  if (!settings.ViewModeOk) return Refuse(window, record->hwndHost, ViewRefusal(generation));
+  if (settings.SizeColumn == -1) return Refuse(window, record->hwndHost, kRefuseNoSizeColumn);
 
   const PluginRequest request = BuildPluginRequest(*record);
   // A path that did not convert, or a folder that cannot be entered: listing
   // whatever directory is current would write another folder's figures.
-  if (request.folderPath.empty()) return Refuse(request.hwndHost, kRefuseFolder);
+  if (request.folderPath.empty()) return Refuse(window, request.hwndHost, kRefuseFolder);
   // A null whole-folder window is no window: it never holds the focus.
   const bool wholeFolder =
       request.hwndWholeFolder != nullptr && ::GetFocus() == request.hwndWholeFolder;
   if (!::SetCurrentDirectoryW(request.folderPath.c_str())) {
-    return Refuse(request.hwndHost, kRefuseFolder);
+    return Refuse(window, request.hwndHost, kRefuseFolder);
   }
   // The folder of the host's list is current again on every way out from
   // here (a refusal, the end, a cancel, an exception on its way to the
   // export).
   const auto restore =
       OnScopeExit([&request] { ::SetCurrentDirectoryW(request.folderPath.c_str()); });
-  EntryListing listing = ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
-                                           NameStyleOf(settings), options.sizing.hooks);
-  // Only part of the folder: the rest of the list would keep its old texts
-  // under a run that looks whole.
-  if (listing.unreadable) return Refuse(request.hwndHost, kRefuseFolderUnreadable);
-  EntryTable& entries = listing.entries;
-
-  bool anyTarget = false;
-  for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
-  if (!anyTarget) return Refuse(request.hwndHost, kRefuseNothingTargeted);
-
   // What the run has come to, and its progress, owned by the host's window;
   // its dialog goes with it, before the folder is made current again. Until
-  // a worker opens a folder, the dialog shows the folder of the host's list.
+  // a worker opens a folder below it, the dialog shows the folder of the
+  // host's list.
   const std::wstring literalFolder = ToLiteralPath(request.folderPath);
   ProgressRecord runRecord;
   runRecord.SetFolder(literalFolder);
   const SizeFormat format = SizeFormatOf(settings);
-  RunProgress progress(request.hwndHost, runRecord, format, options.ticks);
+  RunProgress progress(window, runRecord, format, options.ticks);
+  // The clock starts now: the dialog is due 1000 ms after the listing of
+  // the host's folder begins. That folder is listed by a worker while this
+  // thread waits, as the size pass's folders are: a stalled share shows the
+  // dialog, and its cancel ends the call.
+  progress.Poll();
+  EntryListing listing =
+      options.sizing.workers == 0
+          ? ListFolderEntries(request.folderPath, request.selectedPaths, wholeFolder,
+                              NameStyleOf(settings), options.sizing.hooks,
+                              EntryListingStop{PollKeepsGoing, &progress})
+          : ListFolderEntriesWhileWaiting(request.folderPath, request.selectedPaths, wholeFolder,
+                                          NameStyleOf(settings), options.sizing.hooks,
+                                          progress.Waits());
+  // Cancelled while the folder was listed: nothing is written.
+  if (listing.end == ReadingEnd::kStopped) return 1;
+  // Only part of the folder: the rest of the list would keep its old texts
+  // under a run that looks whole. A folder with nothing there (gone
+  // meanwhile) lists empty, and nothing is targeted.
+  if (listing.end == ReadingEnd::kUnreadable) {
+    progress.CloseDialog();
+    return Refuse(window, request.hwndHost, kRefuseFolderUnreadable);
+  }
+  EntryTable& entries = listing.entries;
+
+  bool anyTarget = false;
+  for (const FolderEntry& entry : entries) anyTarget = anyTarget || entry.isTarget;
+  if (!anyTarget) {
+    progress.CloseDialog();
+    return Refuse(window, request.hwndHost, kRefuseNothingTargeted);
+  }
+
   // Size pass: every targeted folder, each walked by its name as listed:
   // the display name may differ in letter case, and where the file system
   // tells letter case apart, that is another folder.
@@ -127,8 +154,6 @@ int RunFolderSizeCommand(const HostCallRecord* record, const CommandOptions& opt
   // The workers, chosen once for the run from where the folder is.
   SizePassOptions sizing = options.sizing;
   if (sizing.workers == kDefaultWorkers) sizing.workers = WorkersForFolder(literalFolder);
-  // The clock starts now: the dialog is due 1000 ms after the pass begins.
-  progress.Poll();
   ComputeFolderSizes(targets, runRecord, progress.Waits(), sizing, cells.WhenFinished());
   progress.ShowLinesNow();
   cells.WriteRest();

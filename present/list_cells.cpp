@@ -6,11 +6,6 @@
 
 namespace {
 
-int FindRowFrom(HWND list, int start, const LVFINDINFOW& find) {
-  return static_cast<int>(::SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(start),
-                                         reinterpret_cast<LPARAM>(&find)));
-}
-
 // One cell of the list: a row, and a column (0: the label).
 struct Cell {
   int row;
@@ -52,25 +47,6 @@ void ReadRowLabel(HWND list, int row, std::wstring& label) {
   wchar_t text[kLabelBufferLength];
   ReadCell(list, Cell{row, 0}, text, kLabelBufferLength);
   label.assign(text);
-}
-
-int FindListRow(HWND list, const std::wstring& displayName) {
-  LVFINDINFOW find = {};
-  find.flags = LVFI_STRING;
-  find.psz = displayName.c_str();
-  // The list's own search ignores letter case: of the rows it finds, one
-  // whose label is the name exactly wins (Data and data may both be there,
-  // where the file system tells letter case apart), else the first.
-  const int first = FindRowFrom(list, -1, find);
-  std::wstring label;
-  for (int row = first; row != -1;) {
-    ReadRowLabel(list, row, label);
-    if (label == displayName) return row;
-    const int next = FindRowFrom(list, row, find);  // from the row after this one
-    if (next <= row) break;                         // a list that searches around the end
-    row = next;
-  }
-  return first;
 }
 
 void WriteListCells(HWND list, int row, const CellColumns& columns, const FolderCellTexts& texts) {

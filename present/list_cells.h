@@ -19,14 +19,6 @@ struct CellColumns {
 // The row's label (column 0) into label; empty when the list cannot tell.
 void ReadRowLabel(HWND list, int row, std::wstring& label);
 
-// The row of a display name as the list's own search gives it: the first
-// whose label equals it exactly (same code units), else the first that
-// LVM_FINDITEMW finds, which ignores letter case; -1 when the list has
-// neither. Each call searches the list: for many names, ListRows
-// (present/list_rows.h) finds the same rows without a search each, and asks
-// this only for a name that the labels it read have in other letter case.
-int FindListRow(HWND list, const std::wstring& displayName);
-
 // The texts that a folder's cells get: "<sizeText>" for the size, countText
 // for the count.
 struct FolderCellTexts {

@@ -6,6 +6,7 @@
 
 #include "common/handles.h"
 #include "common/module_handle.h"
+#include "present/host_window_guard.h"
 #include "resources/resource.h"
 #include "resources/texts.h"
 
@@ -16,10 +17,9 @@ ProgressDialogSlot* SlotOf(HWND dialog) {
   return reinterpret_cast<ProgressDialogSlot*>(::GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-// The dialog's cancelling look: the run stops, and the dialog stays until
-// the calls that are still running have returned.
-void ShowCancelling(HWND dialog) {
-  ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, kCancelling);
+// The button disabled and the path line saying why: the dialog stays until
+// the run's end closes it.
+void ShowButtonGone(HWND dialog, const wchar_t* pathText) {
   HWND button = ::GetDlgItem(dialog, IDCANCEL);
   const bool hadFocus = ::GetFocus() == button;
   ::EnableWindow(button, FALSE);
@@ -28,7 +28,12 @@ void ShowCancelling(HWND dialog) {
   // still reaches the dialog. Given while the button was still enabled, the
   // dialog manager would hand it back to the button.
   if (hadFocus) ::SetFocus(dialog);
+  ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, pathText);
 }
+
+// The dialog's cancelling look: the run stops, and the dialog stays until
+// the calls that are still running have returned.
+void ShowCancelling(HWND dialog) { ShowButtonGone(dialog, kCancelling); }
 
 // The root of a path as users write it: "C:\" or "\\server\share\".
 size_t RootLength(std::wstring_view path) {
@@ -66,8 +71,6 @@ bool CreateProgressDialog(HWND owner, ProgressDialogSlot* slot) {
   ::SetDlgItemTextW(dialog, IDC_PROGRESS_PATH, L"");
   ::ShowWindow(dialog, SW_SHOW);
   ::UpdateWindow(dialog);
-  // A popup's parent is its owner; the answer says whether it was disabled.
-  slot->disabledOwner = !::EnableWindow(::GetParent(dialog), FALSE);
   return true;
 }
 
@@ -75,6 +78,14 @@ void DestroyProgressDialog(ProgressDialogSlot& slot) {
   HWND dialog = slot.window;
   slot.window = nullptr;
   if (dialog) ::DestroyWindow(dialog);
+}
+
+void ShowWritingRows(ProgressDialogSlot& slot) {
+  slot.writing = true;
+  if (!slot.window || slot.cancelled) return;
+  // The close box promises a cancel too.
+  ::EnableMenuItem(::GetSystemMenu(slot.window, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  ShowButtonGone(slot.window, kWritingRows);
 }
 
 void ShowProgressPath(HWND dialog, std::wstring_view path, std::wstring& lastShownPath) {
@@ -129,9 +140,22 @@ void ShowProgressTotals(HWND dialog, const std::vector<std::wstring>& texts,
   ::SetWindowTextW(line, lastShownText.c_str());
 }
 
-void PumpProgressMessages(const ProgressDialogSlot& slot, TakenQuit& quit) {
-  // A bound, so that a flood of messages cannot hold the walk.
-  constexpr int kMostMessages = 64;
+namespace {
+
+// A bound, so that a flood of messages cannot hold the work.
+constexpr int kMostMessages = 64;
+
+void DispatchToDialogFirst(const ProgressDialogSlot& slot, MSG& message) {
+  if (!slot.window || !::IsDialogMessageA(slot.window, &message)) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}
+
+}  // namespace
+
+void PumpProgressMessages(const ProgressDialogSlot& slot, TakenQuit& quit,
+                          HostWindowGuard& window) {
   MSG message;
   for (int taken = 0; taken < kMostMessages && ::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
        ++taken) {
@@ -140,10 +164,35 @@ void PumpProgressMessages(const ProgressDialogSlot& slot, TakenQuit& quit) {
       quit.exitCode = static_cast<int>(message.wParam);
       continue;
     }
-    if (!slot.window || !::IsDialogMessageA(slot.window, &message)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageA(&message);
+    DispatchToDialogFirst(slot, message);
+    window.AfterMessage();
+  }
+}
+
+void PumpPaintsAndDialog(const ProgressDialogSlot& slot, HostWindowGuard& window) {
+  MSG message;
+  // PM_QS_PAINT: only the paints are looked for, never a quit.
+  for (int taken = 0; taken < kMostMessages && ::PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT,
+                                                              PM_REMOVE | PM_QS_PAINT);
+       ++taken) {
+    ::DispatchMessageA(&message);
+    window.AfterMessage();
+  }
+  if (!slot.window) return;
+  // A waiting quit would come back from a look that takes posted messages,
+  // whatever its filters: then the dialog's posted messages wait too.
+  const bool quitWaits = ::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+  const UINT kinds = quitWaits ? PM_QS_INPUT | PM_QS_PAINT | PM_QS_SENDMESSAGE : 0;
+  for (int taken = 0; taken < kMostMessages && slot.window &&
+                      ::PeekMessageA(&message, slot.window, 0, 0, PM_REMOVE | kinds);
+       ++taken) {
+    if (message.message == WM_QUIT) {
+      // Posted between the look and the taking: back where it was.
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      break;
     }
+    DispatchToDialogFirst(slot, message);
+    window.AfterMessage();
   }
 }
 
@@ -169,7 +218,8 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_COMMAND: {
       if (LOWORD(wParam) != IDCANCEL) return FALSE;
       ProgressDialogSlot* slot = SlotOf(dialog);
-      if (slot && slot->window == dialog && !slot->cancelled) {
+      // Once the end writes the rows there is nothing left to cancel.
+      if (slot && slot->window == dialog && !slot->cancelled && !slot->writing) {
         slot->cancelled = true;
         ShowCancelling(dialog);
       }

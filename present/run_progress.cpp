@@ -15,20 +15,11 @@ constexpr DWORD kPumpInterval = 25;
 // only flickers.
 constexpr DWORD kLinesInterval = 250;
 
-// The window that owns the dialog: the host's top-level window, whatever
-// window of the host the call record names. A dialog's owner is always a
-// top-level window (the platform takes a child's); the one disabled must be
-// that one.
-HWND TopLevelOf(HWND window) {
-  HWND root = window && ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
-  return root ? root : window;
-}
-
 }  // namespace
 
-RunProgress::RunProgress(HWND host, ProgressRecord& record, const SizeFormat& format,
+RunProgress::RunProgress(HostWindowGuard& window, ProgressRecord& record, const SizeFormat& format,
                          const TickSource& ticks)
-    : owner_(TopLevelOf(host)), record_(record), format_(format), ticks_(ticks) {}
+    : window_(window), record_(record), format_(format), ticks_(ticks) {}
 
 RunProgress::~RunProgress() {
   CloseDialog();
@@ -36,6 +27,17 @@ RunProgress::~RunProgress() {
 }
 
 ProgressState RunProgress::Poll() { return Advance(false); }
+
+bool RunProgress::PollQuietly(bool pumpNow) {
+  pumped_ = false;
+  Advance(pumpNow, true);
+  return pumped_;
+}
+
+void RunProgress::BeginTheEnd() {
+  ending_ = true;
+  ShowWritingRows(dialog_);
+}
 
 ProgressWake RunProgress::Wait(const HANDLE* handles, DWORD count) {
   bool pumpNow = false;
@@ -116,7 +118,8 @@ DWORD RunProgress::WaitSlice() const {
   return elapsed < kDialogDelay ? kDialogDelay + 1 - elapsed : kPumpInterval;
 }
 
-ProgressState RunProgress::Advance(bool pumpNow) {
+ProgressState RunProgress::Advance(bool pumpNow, bool quietly) {
+  quietly = quietly || ending_;
   // A tick that reads 0 counts as none recorded: the next poll records again.
   if (startTick_ == 0) {
     startTick_ = lastTick_ = ReadTick();
@@ -125,11 +128,13 @@ ProgressState RunProgress::Advance(bool pumpNow) {
   const DWORD now = lastTick_ = ReadTick();
   if (state_ == ProgressState::kIdle) {
     if (now - startTick_ <= kDialogDelay) return state_;  // right across the wrap
+    if (quietly) return state_;
     // Pumping starts with a later poll.
-    if (CreateProgressDialog(owner_, &dialog_)) {
+    window_.DialogComing();
+    if (CreateProgressDialog(window_.Window(), &dialog_)) {
+      window_.DialogShown();
       state_ = ProgressState::kShown;
       shown_ = true;
-      ownerDisabled_ = dialog_.disabledOwner;
       linesShown_ = false;
       lastPumpTick_ = now;
     } else {
@@ -144,15 +149,26 @@ ProgressState RunProgress::Advance(bool pumpNow) {
     return state_;
   }
   if (!Pumping() || (!pumpNow && now - lastPumpTick_ < kPumpInterval)) return state_;
-  lastPumpTick_ = now;
-  ++pumps_;
-  PumpProgressMessages(dialog_, quit_);
-  if (state_ == ProgressState::kShown && !dialog_.cancelled) ShowLines(now);
+  // The host's code may run in the pump: its list must not be found held off.
+  const bool held = drawingHold_ && drawingHold_->Held();
+  if (held) drawingHold_->Resume();
+  if (quietly) {
+    PumpPaintsAndDialog(dialog_, window_);
+  } else {
+    PumpProgressMessages(dialog_, quit_, window_);
+  }
+  if (held) drawingHold_->Hold();
+  pumped_ = true;
+  // The interval counts from the pump's end: a pump that repaints a large
+  // list may itself take longer than the interval, and the work between two
+  // pumps must not shrink to nothing.
+  lastPumpTick_ = lastTick_ = ReadTick();
+  if (state_ == ProgressState::kShown && !dialog_.cancelled && !ending_) ShowLines(now);
   return state_;
 }
 
 void RunProgress::ShowLinesNow() {
-  if (state_ == ProgressState::kShown && !dialog_.cancelled) {
+  if (state_ == ProgressState::kShown && !dialog_.cancelled && !ending_) {
     linesShown_ = false;
     ShowLines(lastTick_);
   }
@@ -165,15 +181,16 @@ void RunProgress::ShowLines(DWORD now) {
   // A folder unchanged since the last look leaves the path line alone.
   if (record_.TakeFolder(folder_))
     ShowProgressPath(dialog_.window, DisplayPath(folder_), shownPath_);
-  ShowProgressTotals(dialog_.window, ProgressTotalsTexts(record_.Totals(), format_), shownTotals_);
+  // Nothing to total while the host's own folder is listed.
+  if (record_.Begun()) {
+    ShowProgressTotals(dialog_.window, ProgressTotalsTexts(record_.Totals(), format_),
+                       shownTotals_);
+  }
 }
 
 void RunProgress::CloseDialog() {
-  if (ownerDisabled_) {
-    ::EnableWindow(owner_, TRUE);
-    ownerDisabled_ = false;
-  }
+  // The window first: enabled, the activation goes to it when the dialog
+  // goes; left disabled, the window active before the dialog is active again.
+  window_.DialogGoing(dialog_.window);
   DestroyProgressDialog(dialog_);
 }
-
-std::wstring RunProgress::Folder() const { return DisplayPath(folder_); }

@@ -1,26 +1,41 @@
 #include "present/target_cells.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "present/drawing_hold.h"
 #include "present/run_progress.h"
 
 namespace {
 
-// So many rows waiting at once are written with the list's drawing held off
-// until the last of them: one repaint of the whole list for all of them
-// instead of one of a row for every cell. Measured under Wine on a visible
-// list of 2,000 rows: a row's two cells cost 0.2 ms drawing and 5 µs held
-// off, while turning the drawing on again (a repaint of the whole list)
-// costs 15 to 45 ms: worth it from some hundred rows on.
+// So many rows are written with the list's drawing held off between two
+// pumps: one repaint of the whole list for all of them instead of one of a
+// row for every cell. Measured under Wine on a visible list of 2,000 rows: a
+// row's two cells cost 0.2 ms drawing and 5 µs held off, while turning the
+// drawing on again (a repaint of the whole list) costs 15 to 45 ms: worth it
+// from some hundred rows on.
 constexpr std::size_t kRowsWorthHoldingTheDrawing = 128;
 
-// At most so many rounds over the rows at the end of the run with polls
-// between the rows, and then one without when they are at most so many: a
-// row costs three of the list's messages, some microseconds, or under
-// emulation some tenths of a millisecond.
-constexpr int kRoundsAtTheEnd = 3;
-constexpr std::size_t kRowsGoneOverWithoutAPoll = 256;
+// The end goes over the targets once more at most so many times when a
+// message sent from another thread changed the list under it.
+constexpr int kMostSweepsAgain = 3;
+
+// Gives the progress the drawing hold that its pumps must lift, for a scope.
+class HoldLiftedAroundPumps {
+ public:
+  HoldLiftedAroundPumps(RunProgress* progress, DrawingHold& hold) : progress_(progress) {
+    if (progress_) progress_->SetDrawingHold(&hold);
+  }
+  ~HoldLiftedAroundPumps() {
+    if (progress_) progress_->SetDrawingHold(nullptr);
+  }
+  HoldLiftedAroundPumps(const HoldLiftedAroundPumps&) = delete;
+  HoldLiftedAroundPumps& operator=(const HoldLiftedAroundPumps&) = delete;
+
+ private:
+  RunProgress* progress_;
+};
 
 }  // namespace
 
@@ -40,8 +55,15 @@ TargetCells::TargetCells(HWND list, const CellColumns& columns, const SizeFormat
       targets_(targets),
       progress_(progress),
       rows_(list, progress),
-      rowState_(targets.size(), Row::kNotWritten) {
+      rowState_(targets.size(), Row::kNotWritten),
+      ordinal_(targets.size(), 0) {
   pending_.reserve(targets.size());
+  // The k-th target of a display name goes to the k-th row of its label.
+  std::unordered_map<std::wstring_view, int> seen;
+  seen.reserve(targets.size());
+  for (std::size_t target = 0; target < targets.size(); ++target) {
+    ordinal_[target] = seen[targets[target].entry->displayName]++;
+  }
 }
 
 void TargetCells::Write(const std::size_t* targets, std::size_t count) {
@@ -50,58 +72,57 @@ void TargetCells::Write(const std::size_t* targets, std::size_t count) {
   WritePending();
 }
 
-unsigned TargetCells::Pumps() const { return progress_ ? progress_->Pumps() : 0; }
-
-void TargetCells::BetweenRows() {
-  // The host answers between two rows; the list, held off, draws again
-  // once the batch is written (some hundred milliseconds for tens of
-  // thousands of rows).
-  if (progress_) progress_->Poll();
+bool TargetCells::Cancelled() const {
+  return progress_ && progress_->State() == ProgressState::kCancelled;
 }
 
 void TargetCells::WritePending() {
   DrawingHold drawing(list_, pending_.size() >= kRowsWorthHoldingTheDrawing);
+  const HoldLiftedAroundPumps lifted(progress_, drawing);
   for (const std::size_t target : pending_) {
-    const FolderCellTexts texts = TargetCellTexts(targets_[target], format_, columns_.count != -1);
-    const int row = rows_.Find(targets_[target].entry->displayName);
+    // Once cancelled, the end writes the rest at once.
+    if (Cancelled()) break;
+    const std::wstring& name = targets_[target].entry->displayName;
+    const int row = rows_.Find(name, ordinal_[target]);
     if (row != -1) {
+      const FolderCellTexts texts =
+          TargetCellTexts(targets_[target], format_, columns_.count != -1);
       WriteListCells(list_, row, columns_, texts);
       rowState_[target] = Row::kWritten;
     }
-    BetweenRows();
+    // The host answers between two rows.
+    if (progress_) progress_->Poll();
   }
   pending_.clear();
 }
 
 void TargetCells::WriteRest() {
-  // The host may change its list in any pump of a poll between two rows (read
-  // its folder again, rename a row), undoing rows already gone over: they
-  // are gone over again while a round sees a pump after its first row, up to
-  // three rounds. Then, when a pump may still have undone some and the rows
-  // are few, a last round without a poll, so that nothing of the host's comes
-  // after the last row; many rows are gone over only with polls between them.
-  bool pumped = true;
-  for (int round = 0; round < kRoundsAtTheEnd && pumped; ++round) pumped = GoOverEveryRow(true);
-  if (pumped && targets_.size() <= kRowsGoneOverWithoutAPoll) GoOverEveryRow(false);
-}
-
-bool TargetCells::GoOverEveryRow(bool polling) {
-  // Rows may have come back, or been made again, since they were looked for.
-  rows_.Forget();
-  DrawingHold drawing(list_, targets_.size() >= kRowsWorthHoldingTheDrawing);
-  unsigned pumpsAtFirstRow = 0;
-  for (std::size_t target = 0; target < targets_.size(); ++target) {
-    // A poll before every row and none after the last: whatever the host
-    // did in the last pump is seen.
-    if (polling) BetweenRows();
-    if (target == 0) pumpsAtFirstRow = Pumps();
-    const FolderCellTexts texts = TargetCellTexts(targets_[target], format_, columns_.count != -1);
-    const int row = rows_.Find(targets_[target].entry->displayName);
+  if (progress_) progress_->BeginTheEnd();
+  const bool many = targets_.size() >= kRowsWorthHoldingTheDrawing;
+  // Held from the first row written on, and again after each pump.
+  DrawingHold drawing(list_, false);
+  const HoldLiftedAroundPumps lifted(progress_, drawing);
+  rows_.Read();
+  int sweepsAgain = 0;
+  std::size_t next = 0;
+  while (next < targets_.size()) {
+    // Only a message sent from another thread can have changed the list.
+    if (progress_ && progress_->PollQuietly() && rows_.CountChanged()) {
+      rows_.Read();
+      if (sweepsAgain++ < kMostSweepsAgain) next = 0;
+    }
+    const std::size_t target = next++;
+    const int row = rows_.RowOf(targets_[target].entry->displayName, ordinal_[target]);
     if (row == -1) continue;
+    const FolderCellTexts texts = TargetCellTexts(targets_[target], format_, columns_.count != -1);
     // Written before: the host may have read its folder again since.
     if (rowState_[target] == Row::kWritten && ListCellsShow(list_, row, columns_, texts)) continue;
+    if (many) drawing.Hold();
     WriteListCells(list_, row, columns_, texts);
     rowState_[target] = Row::kWritten;
   }
-  return Pumps() != pumpsAtFirstRow;
+  // The rows written show before the sort: the drawing on again and a
+  // last quiet pump, whatever the time since the one before.
+  drawing.Resume();
+  if (progress_) progress_->PollQuietly(true);
 }

@@ -45,6 +45,9 @@ inline constexpr char kDialogFailureSjis[] =
 // The progress dialog's path line once the user has cancelled, while the
 // calls still running are waited for.
 inline constexpr wchar_t kCancelling[] = L"中止しています…";
+// The progress dialog's path line while the run's end writes the rows, which
+// nothing can stop.
+inline constexpr wchar_t kWritingRows[] = L"結果を書き込んでいます…";
 
 // A size that cannot be shown: the sum was cancelled, or it failed.
 inline constexpr wchar_t kSizeCancelled[] = L"中止";

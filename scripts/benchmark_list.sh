@@ -15,6 +15,13 @@
 # - a run cancelled while its rows are being written: the dialog's cancel
 #   click is posted when the plug-in writes the size cell of half the rows,
 #   and the time from the click to DoProcess's return is printed.
+# In both, the plug-in's pumps are seen from outside (the stand-in's
+# --pump-gaps: a probe posted to the dialog every 2 ms, taken by every pump):
+# the longest gap between two pumps in the run's end, from the dialog's
+# saying that the rows are being written (or, for a plug-in that does not,
+# the totals line's last change) in the whole run, from the click in the
+# cancelled one. The host's timers do not tick in the end: its pumps handle
+# only paints and the dialog's own messages.
 # After the table, the stand-in's measure lines of each run (where the
 # host's thread spent its time in the list, among them); its whole output
 # is printed when it fails.
@@ -67,10 +74,11 @@ run_standin() {
 declare -A whole_ms
 # The last column: the machine's load average over the last minute when the
 # run began (2 processors: figures taken above 1 or so are disturbed).
-printf '%-7s %4s %12s %9s %7s %12s %12s %12s %10s %12s %9s %5s\n' rows run "DoProcess ms" "bare ms" \
-  ratio "first tick" "longest gap" "last tick to" "cancel at" "click to" "its gap" load
-printf '%-7s %4s %12s %9s %7s %12s %12s %12s %10s %12s %9s %5s\n' "" "" "" "" "" "ms" "ms" "return ms" \
-  "size cell" "return ms" "ms" ""
+printf '%-7s %4s %12s %9s %7s %12s %12s %12s %9s %10s %12s %9s %9s %5s\n' rows run "DoProcess ms" \
+  "bare ms" ratio "first tick" "longest gap" "last tick to" "end's gap" "cancel at" "click to" \
+  "its gap" "end's gap" load
+printf '%-7s %4s %12s %9s %7s %12s %12s %12s %9s %10s %12s %9s %9s %5s\n' "" "" "" "" "" "ms" "ms" \
+  "return ms" "ms" "size cell" "return ms" "ms" "ms" ""
 for size in ${sizes//,/ }; do
   case $size in
     4k) rows=4000 ;;
@@ -84,20 +92,23 @@ for size in ${sizes//,/ }; do
     load=$(cut -d ' ' -f 1 /proc/loadavg)
     whole=$VARDEL_RUN_DIR/whole-$size-$run.txt
     cancelled=$VARDEL_RUN_DIR/cancelled-$size-$run.txt
-    run_standin "$whole" "$folder" --time-run --host-timer 50 ${dll_argument[@]+"${dll_argument[@]}"}
-    run_standin "$cancelled" "$folder" --host-timer 50 --cancel-at-cell $((rows / 2)) \
+    run_standin "$whole" "$folder" --time-run --host-timer 50 --pump-gaps \
+      ${dll_argument[@]+"${dll_argument[@]}"}
+    run_standin "$cancelled" "$folder" --host-timer 50 --cancel-at-cell $((rows / 2)) --pump-gaps \
       ${dll_argument[@]+"${dll_argument[@]}"}
     if ! grep -q '^cancel: *clicked' "$cancelled"; then
       grep '^cancel:' "$cancelled" >&2 || true
     fi
     ms=$(value "$whole" '^DoProcess:')
     whole_ms[$size]=$ms
-    printf '%-7s %4s %12s %9s %7s %12s %12s %12s %10s %12s %9s %5s\n' "$rows" "$run" "$ms" \
+    printf '%-7s %4s %12s %9s %7s %12s %12s %12s %9s %10s %12s %9s %9s %5s\n' "$rows" "$run" "$ms" \
       "$(value "$whole" '^bare listing:')" "$(value "$whole" '^DoProcess \/ bare listing:')" \
       "$(value "$whole" '^host timer:.*the first')" "$(value "$whole" '^host timer:.*between two')" \
-      "$(value "$whole" '^host timer:.*the last')" "$(value "$cancelled" '^cancel: *clicked at size cell')" \
+      "$(value "$whole" '^host timer:.*the last')" "$(value "$whole" '^end:.*between two')" \
+      "$(value "$cancelled" '^cancel: *clicked at size cell')" \
       "$(value "$cancelled" '^cancel:.*DoProcess returned')" \
-      "$(value "$cancelled" '^host timer:.*between two')" "$load"
+      "$(value "$cancelled" '^host timer:.*between two')" "$(value "$cancelled" '^end:.*between two')" \
+      "$load"
   done
 done
 for output in "$VARDEL_RUN_DIR"/whole-*.txt "$VARDEL_RUN_DIR"/cancelled-*.txt; do

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sizing/folder_entry.h"
+#include "sizing/folder_reading.h"
 #include "sizing/literal_path.h"
 
 void AddSums(FolderSums& total, const FolderSums& sums) {
@@ -63,34 +64,64 @@ void FolderTree::Queue(const ExclusiveLock& held, FolderListing& listing) {
 
 namespace {
 
-// Reads the open folder's items into listing; false when the lister said
-// stop. The reader tells whether the read failed.
-bool ReadItems(DirectoryReader& reader, const QueuedFolder& folder, const FolderIdentity& identity,
-               const ListingControl& control, FolderListing& listing) {
-  FolderSums& sums = listing.sums;
-  DirectoryItem item;
-  while (reader.Next(item)) {
-    if (item.IsFolder()) {
-      // Counted as every folder item of its parent is, listed or not.
-      ++sums.folderCount;
-      // At its exact size: a tree's waiting folders are many.
-      std::wstring path;
-      path.reserve(folder.path.size() + 1 + item.name.size());
-      path = folder.path;
-      AppendName(path, item.name);
-      // A link's listed ID does not tell which folder it leads to.
-      const bool link = item.IsReparsePoint();
-      listing.found.push_back(
-          {std::move(path), link ? FolderIdentity{} : FolderIdentity{identity.volume, item.fileId},
-           link, false});
-    } else {
-      AddSaturating(sums.size, item.size);
-      ++sums.fileCount;
-    }
-    if (!control.keepGoing(control.context)) return false;
-    if (sums.size == kSizeUnknown) return true;  // saturated: the tree's sum is too
+// One listing's reading: where its items go.
+struct ListingReading {
+  DirectoryReader& reader;
+  const QueuedFolder& folder;
+  const ListingControl& control;
+  FolderListing& listing;
+  bool saturated = false;
+
+  static bool Item(void* self, const DirectoryItem& item);
+  static void Restart(void* self);
+  static bool KeepGoing(void* self);
+};
+
+bool ListingReading::Item(void* self, const DirectoryItem& item) {
+  ListingReading& reading = *static_cast<ListingReading*>(self);
+  FolderSums& sums = reading.listing.sums;
+  if (item.IsFolder()) {
+    // Counted as every folder item of its parent is, listed or not.
+    ++sums.folderCount;
+    // At its exact size: a tree's waiting folders are many.
+    std::wstring path;
+    path.reserve(reading.folder.path.size() + 1 + item.name.size());
+    path = reading.folder.path;
+    AppendName(path, item.name);
+    // A link's listed ID does not tell which folder it leads to; nor does
+    // an ID that the volume's file system may give twice.
+    const bool link = item.IsReparsePoint();
+    const FolderIdentity listed = link ? FolderIdentity{} : reading.reader.ListedIdentity(item);
+    reading.listing.found.push_back({std::move(path), listed, !listed.Known(), false, link});
+  } else {
+    AddSaturating(sums.size, item.size);
+    ++sums.fileCount;
   }
-  return true;
+  if (!reading.control.keepGoing(reading.control.context)) return false;
+  if (sums.size != kSizeUnknown) return true;
+  reading.saturated = true;  // the tree's sum is too: nothing more counts
+  return false;
+}
+
+void ListingReading::Restart(void* self) {
+  ListingReading& reading = *static_cast<ListingReading*>(self);
+  reading.listing.sums = FolderSums{};
+  reading.listing.found.clear();
+}
+
+bool ListingReading::KeepGoing(void* self) {
+  const ListingReading& reading = *static_cast<ListingReading*>(self);
+  return reading.control.keepGoing(reading.control.context);
+}
+
+ListingEnd EndOf(ReadingEnd end) {
+  switch (end) {
+    case ReadingEnd::kWhole: return ListingEnd::kListed;
+    case ReadingEnd::kNothingThere: return ListingEnd::kNothingThere;
+    case ReadingEnd::kStopped: return ListingEnd::kStopped;
+    case ReadingEnd::kUnreadable: break;
+  }
+  return ListingEnd::kFailed;
 }
 
 }  // namespace
@@ -99,50 +130,32 @@ void ListFolder(DirectoryReader& reader, const QueuedFolder& folder, const Listi
                 FolderListing& listing) {
   listing.sums = FolderSums{};
   listing.found.clear();
-  bool opened = reader.Open(folder.path);
+  const bool opened = reader.Open(folder.path, folder.identity);
   FolderIdentity identity = folder.identity;
-  bool listable = opened;
-  if (opened && folder.identifyWhenOpened) {
-    // A link, or the start folder: which folder it is shows only now.
-    identity = reader.Identity();
-    listable = control.admit(control.context, identity);
+  ListingEnd refused = ListingEnd::kListed;  // why it is not listed, if it is not
+  if (!opened) {
+    refused = EndOf(OpeningFailed(reader));
+  } else if (folder.identifyWhenOpened) {
+    // A link, the start folder, or a folder without a listed ID worth
+    // using: which folder it is shows only now.
+    identity = reader.Identify();
+    if (folder.isLink && !identity.Known()) {
+      refused = ListingEnd::kLinkNotFollowed;
+    } else if (!control.admit(control.context, identity)) {
+      refused = ListingEnd::kSeenBefore;
+    }
   }
   if (!control.keepGoing(control.context)) {
     listing.end = ListingEnd::kStopped;
     return;
   }
-  if (!listable) {
-    listing.end = opened ? ListingEnd::kSeenBefore : ListingEnd::kNotOpened;
+  if (refused != ListingEnd::kListed) {
+    listing.end = refused;
     return;
   }
-  for (int attempt = 1;; ++attempt) {
-    if (!ReadItems(reader, folder, identity, control, listing)) {
-      listing.end = ListingEnd::kStopped;
-      return;
-    }
-    if (!reader.Failed() && !reader.NotAFolder()) break;
-    // What was read is only part of the folder, or nothing of one.
-    listing.sums = FolderSums{};
-    listing.found.clear();
-    if (reader.NotAFolder()) {
-      listing.end = ListingEnd::kNotOpened;  // a file stands where it was
-      return;
-    }
-    if (attempt == 2) {
-      listing.end = ListingEnd::kFailed;
-      return;
-    }
-    // Once more from the start, as after a share's hiccup; not once the
-    // lister has said stop: the read may have failed because a cancel
-    // abandoned it, and the opening could wait as long as the read did.
-    if (!control.keepGoing(control.context)) {
-      listing.end = ListingEnd::kStopped;
-      return;
-    }
-    if (!reader.Open(folder.path)) {
-      listing.end = ListingEnd::kNotOpened;  // gone meanwhile: as at a first opening
-      return;
-    }
-  }
-  listing.end = ListingEnd::kListed;
+  ListingReading reading{reader, folder, control, listing};
+  const ReadingSteps steps{&reading, ListingReading::Item, ListingReading::Restart,
+                           ListingReading::KeepGoing};
+  const ReadingEnd end = ReadToTheEnd(reader, folder.path, identity, steps);
+  listing.end = reading.saturated ? ListingEnd::kListed : EndOf(end);
 }

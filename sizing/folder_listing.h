@@ -27,30 +27,33 @@ void AddSums(FolderSums& total, const FolderSums& sums);
 // A folder found and not yet listed, by its literal path.
 struct QueuedFolder {
   std::wstring path;
-  // Known when the folder was queued: an ordinary sub-folder, by its listed
-  // file ID on its parent's volume. A link (and the start folder) is
-  // identified once it is opened, by the folder it leads to.
+  // Known when the folder was queued: an ordinary sub-folder, by the ID
+  // under which its parent listed it, where that ID is worth using
+  // (DirectoryReader::ListedIdentity). Otherwise (a link, the start folder,
+  // a folder whose listed ID is not) it is identified once it is opened, by
+  // the folder it leads to.
   FolderIdentity identity;
   bool identifyWhenOpened = false;
   bool isStart = false;  // the target's own folder
+  bool isLink = false;   // a junction, symbolic link or mount point
 };
 
-// How the listing of one folder ended.
-//
-// The one rule for a folder that cannot be read: a folder that cannot be
-// opened as a folder (gone, access refused, a file standing at its path
-// now), at its first opening or when it is opened again after a failed
-// read, ends kNotOpened: there is nothing of it for anyone to count, and
-// below a target it is left out while the walk goes on. A folder that opens
-// but whose items cannot be read to their end, read twice from its start,
-// ends kFailed: it holds more than could be counted, and its target's sum
-// fails.
+// How the listing of one folder ended. A failure is judged by its cause
+// (sizing/listing_errors.h, sizing/folder_reading.h): a folder with
+// nothing there to count (gone, access refused, no folder now), at its
+// first opening, a read or its opening again after a failed read, ends
+// kNothingThere, and below a target it is left out while the walk goes on;
+// one with something there that could not be read (a device, share or
+// network error, a read that fails twice) ends kFailed, and its target's
+// sum fails. A target's own folder that cannot be listed fails its target
+// whatever the cause.
 enum class ListingEnd {
-  kListed,      // every item read (or the folder's own sum saturated)
-  kNotOpened,   // no folder to list there: see above
-  kSeenBefore,  // a link to a folder that the tree has listed or queued
-  kStopped,     // the lister said stop
-  kFailed,      // a read failed, and again when the folder was read afresh
+  kListed,           // every item read (or the folder's own sum saturated)
+  kNothingThere,     // nothing there to count: see above
+  kSeenBefore,       // a folder that the tree has listed or queued (a link, or reached twice)
+  kLinkNotFollowed,  // a link to a folder that cannot be identified: see ListFolder
+  kStopped,          // the lister said stop
+  kFailed,           // something there could not be read: see above
 };
 
 // What listing one folder gave.
@@ -92,9 +95,9 @@ class FolderTree {
   bool Admit(const ExclusiveLock& held, const FolderIdentity& opened);
 
   // Queues the sub-folders that a listing found, moving their paths out of
-  // listing.found: a link always (it is identified when its turn comes), an
-  // ordinary sub-folder only when its folder is not in the tree yet. Throws
-  // std::bad_alloc, with some of them queued.
+  // listing.found: one to be identified when opened always (its turn
+  // tells), one identified by its listed ID only when its folder is not in
+  // the tree yet. Throws std::bad_alloc, with some of them queued.
   void Queue(const ExclusiveLock& held, FolderListing& listing);
 
  private:
@@ -122,10 +125,13 @@ struct ListingControl {
 // Lists the folder with reader into listing (reset first): opens it by its
 // literal path, and when it is to be listed, adds every file's size and
 // count and counts and finds every sub-folder, until its items end,
-// control.keepGoing says stop, or the folder's own sum saturates. A read
-// that fails part way (a share's hiccup) makes the folder be read once more
-// from its start, unless control.keepGoing says stop first; when that read
-// fails too, the listing ends as kFailed (see ListingEnd for the rule).
-// Throws std::bad_alloc.
+// control.keepGoing says stop, or the folder's own sum saturates. Reads
+// and failures go by the one rule of sizing/folder_reading.h (a read that
+// fails part way is read once more from the start, unless
+// control.keepGoing says stop first). A link whose folder cannot be
+// identified (a file system without IDs) is not followed: counted as its
+// parent's folder item, as every folder item is, and not listed, since
+// without an identity a link back into the tree cannot be told from a new
+// folder, and a loop of links would never end. Throws std::bad_alloc.
 void ListFolder(DirectoryReader& reader, const QueuedFolder& folder, const ListingControl& control,
                 FolderListing& listing);

@@ -21,6 +21,7 @@ void ProgressRecord::BeginTargets(std::size_t targets) noexcept {
   const ExclusiveLock hold(lock_);
   totals_ = RunTotals{};
   totals_.targets = targets;
+  begun_ = true;
 }
 
 void ProgressRecord::AddListed(const FolderSums& sums) noexcept {
@@ -45,4 +46,9 @@ void ProgressRecord::SetListed(const RunTotals& listed) noexcept {
 RunTotals ProgressRecord::Totals() const noexcept {
   const ExclusiveLock hold(lock_);
   return totals_;
+}
+
+bool ProgressRecord::Begun() const noexcept {
+  const ExclusiveLock hold(lock_);
+  return begun_;
 }

@@ -54,10 +54,14 @@ class ProgressRecord {
 
   // A consistent copy of the totals.
   RunTotals Totals() const noexcept;
+  // A pass over targets has begun: the totals count. Before (while the
+  // host's own folder is listed) there is nothing to total.
+  bool Begun() const noexcept;
 
  private:
   mutable SRWLOCK lock_ = SRWLOCK_INIT;
   std::wstring folder_;
   bool folderChanged_ = false;
   RunTotals totals_;
+  bool begun_ = false;
 };

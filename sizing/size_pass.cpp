@@ -319,7 +319,7 @@ void SizePass::Merge(Lister& lister) {
         walk.tree.Queue(hold, lister.listing);
         break;
       }
-      case ListingEnd::kNotOpened:
+      case ListingEnd::kNothingThere:
         // A deeper folder is left out; without its own folder a target has
         // no sum at all.
         if (lister.folder.isStart) {
@@ -328,7 +328,8 @@ void SizePass::Merge(Lister& lister) {
         }
         break;
       case ListingEnd::kFailed: Fail(hold, lister.target); return;
-      case ListingEnd::kSeenBefore: break;
+      case ListingEnd::kSeenBefore:
+      case ListingEnd::kLinkNotFollowed: break;
       case ListingEnd::kStopped: return;  // only a stopped pass stops a listing
     }
     queued = walk.tree.HasQueued(hold);

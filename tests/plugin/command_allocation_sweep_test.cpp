@@ -12,7 +12,7 @@
 // run that ends before its failure point is run again, and a point that
 // every clean run reached must be reached within a few runs.
 //
-// Time limit: 50 s (slowest of 19 runs on wine64: 22 s)
+// Time limit: 120 s (slowest of 3 runs on wine64 beside other builds: 56 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -12,7 +12,7 @@
 // This program links the command's code directly: the hold is the size
 // pass's folder-open hook.
 //
-// Time limit: 80 s (slowest of 5 runs on wine64 beside the other programs: 36 s)
+// Time limit: 80 s (slowest of 5 runs on wine64: 39 s)
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -34,6 +34,7 @@
 #include "tests/support/pipe_hold.h"
 #include "tests/support/unexpected_windows.h"
 #include "tests/support/watchdog.h"
+#include "tools/host_model/host_windows.h"
 #include "tools/host_model/progress_dialog_finder.h"
 
 namespace {
@@ -66,7 +67,9 @@ struct Observation {
   std::vector<DWORD> firingsWhileShown;
   bool dialogShown = false;
   bool hostEnabledWhileShown = true;
-  std::atomic<DWORD> acted{0};  // tick of the release or the click
+  size_t enableAtFiring = 0;             // the host enables its window at this firing; 0: never
+  std::vector<size_t> enabledAtFirings;  // firings with the dialog that found the host enabled
+  std::atomic<DWORD> acted{0};           // tick of the release or the click
   std::vector<DWORD> firingsAfterClick;
   bool hostEnabledWhileHeld = false;      // at a firing after the click, before the call returned
   bool dialogGoneWhileHeld = false;       // the same, for the dialog
@@ -176,6 +179,11 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR timer, DWORD) {
     seen.dialogShown = true;
     seen.firingsWhileShown.push_back(now);
     seen.hostEnabledWhileShown = seen.hostEnabledWhileShown && IsWindowEnabled(host);
+    const size_t firing = seen.firingsWhileShown.size();
+    if (IsWindowEnabled(host)) seen.enabledAtFirings.push_back(firing);
+    // The host's own wish: its window enabled (a modal window of its own
+    // closing does as much).
+    if (firing == seen.enableAtFiring) EnableWindow(host, TRUE);
   }
   if (seen.firingsWhileShown.size() < kActAtFiring || !dialog || !seen.held) return;
   // The line shows what is listed at most every 250 ms: give it some seconds.
@@ -431,6 +439,42 @@ INSTANTIATE_TEST_SUITE_P(ReleasedOrCancelled, CommandHeldFolderWithTheHostDisabl
                            return std::string(info.param ? "Cancelled" : "Released");
                          });
 
+// A host that enables its window while the dialog is up takes no input all
+// the same: at its timer's next firing the window is disabled again, and so
+// at every firing until the call returns. The host's wish counts at the
+// end: the window is enabled when the call returns, whether it was enabled
+// at the call or disabled.
+class CommandHeldFolderWithTheHostEnablingItself : public CommandHeldFolder,
+                                                   public testing::WithParamInterface<bool> {};
+
+TEST_P(CommandHeldFolderWithTheHostEnablingItself, TheWindowIsDisabledAgainAndEnabledAtTheEnd) {
+  const bool disabledAtCall = GetParam();
+  const HWND host = run_.windows.Host();
+  if (disabledAtCall) {
+    selected_ = {L"a", L"b", L"c"};
+    SetFocus(nullptr);
+    EnableWindow(host, FALSE);
+  }
+  seen_.enableAtFiring = 3;
+  DWORD end = 0;
+  EXPECT_EQ(Run(end), 1);
+  ASSERT_NE(seen_.acted.load(), 0u) << "the hold was never released";
+  ASSERT_GT(seen_.firingsWhileShown.size(), seen_.enableAtFiring);
+  EXPECT_TRUE(seen_.enabledAtFirings.empty())
+      << "the host took input from firing " << seen_.enabledAtFirings[0] << " on";
+  EXPECT_TRUE(IsWindowEnabled(host)) << "the host's own wish undone at the end";
+  EXPECT_EQ(FindProgressDialog(host), nullptr);
+  EXPECT_EQ(run_.Rows(), (std::vector<ListRowCells>{{L"a", L"<100>", L"1files/0dirs"},
+                                                    {L"b", L"<102>", L"62files/61dirs"},
+                                                    {L"c", L"<16>", L"1files/0dirs"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EnabledOrDisabledAtTheCall, CommandHeldFolderWithTheHostEnablingItself,
+                         testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "DisabledAtTheCall"
+                                                         : "EnabledAtTheCall");
+                         });
+
 // A tick counter that never moves: the dialog is never due.
 DWORD StandingClock(void*) { return 5000; }
 
@@ -453,8 +497,10 @@ TEST_F(CommandHeldFolder, ARunWithoutTheDialogLeavesADisabledHostDisabled) {
 
 // A command that the host starts from inside a run (from a hotkey, a timer
 // or a message that the run's pump dispatches) and that shows a dialog of
-// its own: the outer run's window stays disabled after it, and the outer run
-// gives it back enabled at its end.
+// its own: the outer run's window stays disabled after it, the outer run's
+// dialog is the active window again (not another program's window that
+// lies below the nested dialog), and the outer run gives the window back
+// enabled at its end.
 struct NestedCall {
   HostCall call;
   DWORD hostThread = 0;
@@ -465,6 +511,9 @@ struct NestedCall {
   bool dialogsSeen = false;      // both runs' dialogs up at once
   bool hostEnabledAfter = true;  // right after the nested call returned
   bool outerDialogAfter = false;
+  HWND outerDialog = nullptr;
+  HWND other = nullptr;        // another program's window, shown during the outer run
+  HWND activeAfter = nullptr;  // the active window right after the nested call returned
 };
 
 DWORD LeapingClock(void* context) {
@@ -489,6 +538,10 @@ void CALLBACK StartANestedRun(HWND host, UINT, UINT_PTR timer, DWORD) {
   const HWND outerDialog = FindProgressDialog(host);
   if (nested.called || !outerDialog) return;
   nested.called = true;
+  // Another program's window comes up, not activated, above the outer
+  // dialog; the nested dialog comes above it.
+  static const ScopedWindowClass otherClass(L"VardelOtherProgram");
+  nested.other = MakeTopLevelWindow(otherClass.Name(), L"another program");
   CommandOptions options;
   options.ticks = TickSource{LeapingClock, &nested};
   options.sizing.workers = 1;
@@ -498,6 +551,8 @@ void CALLBACK StartANestedRun(HWND host, UINT, UINT_PTR timer, DWORD) {
   nested.result = RunFolderSizeCommandForHost(&record, options);
   nested.hostEnabledAfter = IsWindowEnabled(host) != FALSE;
   nested.outerDialogAfter = IsWindow(outerDialog) != FALSE;
+  nested.activeAfter = GetActiveWindow();
+  nested.outerDialog = outerDialog;
 }
 
 TEST_F(CommandHeldFolder, ANestedRunLeavesTheOuterRunsWindowDisabled) {
@@ -519,6 +574,11 @@ TEST_F(CommandHeldFolder, ANestedRunLeavesTheOuterRunsWindowDisabled) {
   EXPECT_EQ(nested.result, 1);
   EXPECT_TRUE(nested.dialogsSeen) << "the nested run showed no dialog of its own";
   EXPECT_TRUE(nested.outerDialogAfter);
+  ASSERT_NE(nested.other, nullptr);
+  EXPECT_EQ(nested.activeAfter, nested.outerDialog)
+      << (nested.activeAfter == nested.other ? "another program's window" : "another window")
+      << " active after the nested run";
+  DestroyWindow(nested.other);
   EXPECT_FALSE(nested.hostEnabledAfter) << "the nested run enabled the outer run's window";
   EXPECT_TRUE(IsWindowEnabled(run_.windows.Host())) << "the outer run left its window disabled";
   EXPECT_EQ(FindProgressDialog(run_.windows.Host()), nullptr);

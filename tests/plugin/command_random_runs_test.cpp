@@ -116,7 +116,10 @@ Seeds SeedsToRun() {
 // a window resized (this Wine's window code opens registry keys of its own
 // at the first resize of the process), another window activated, a message
 // box, and runs that take a worker's first thread, the first dialog and its
-// cancels, the list's changes.
+// cancels, the list's changes. The click on the enabled button comes first
+// among the cancels: this Wine opens the mouse's settings keys (Control
+// Panel\Mouse) at a window's first click and keeps them open, and a button
+// disabled by a cancel before takes none.
 void WarmUp() {
   {
     const HostWindows windows(kGeneration5);
@@ -144,8 +147,8 @@ void WarmUp() {
   int firing = 0;
   for (DrawnEventKind kind :
        {DrawnEventKind::kRefresh, DrawnEventKind::kInsert, DrawnEventKind::kRename,
-        DrawnEventKind::kDelete, DrawnEventKind::kResize, DrawnEventKind::kCancelEscape,
-        DrawnEventKind::kCancelClose, DrawnEventKind::kCancelButton}) {
+        DrawnEventKind::kDelete, DrawnEventKind::kResize, DrawnEventKind::kCancelButton,
+        DrawnEventKind::kCancelEscape, DrawnEventKind::kCancelClose}) {
     DrawnEvent event;
     event.firing = ++firing;
     event.kind = kind;

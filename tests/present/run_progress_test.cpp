@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/module_handle.h"
+#include "present/host_window_guard.h"
 #include "present/progress_text.h"
 #include "present/run_progress.h"
 #include "resources/resource.h"
@@ -146,6 +147,7 @@ class ProgressTest : public testing::Test {
 
   void TearDown() override {
     progress_.reset();
+    guard_.reset();
     ModuleHandle = GetModuleHandleW(nullptr);
     DestroyWindow(host_);
     DrainQueue();
@@ -169,6 +171,11 @@ class ProgressTest : public testing::Test {
       }
     }
     if (message == WM_ENABLE) test.events_.push_back(wParam ? L"owner enabled" : L"owner disabled");
+    // The host's code sees its list: visible or not at each of its messages.
+    if (test.heldWindow_ && (message == kMarker || message == WM_PAINT)) {
+      test.heldWindowVisible_.push_back(IsWindowVisible(test.heldWindow_) != FALSE);
+    }
+    if (message == WM_PAINT) ++test.hostPaints_;
     return DefSubclassProc(window, message, wParam, lParam);
   }
 
@@ -230,9 +237,10 @@ class ProgressTest : public testing::Test {
   // the run before it goes, and its dialog with it.
   void NewRun(HWND host = nullptr) {
     progress_.reset();
+    guard_ = std::make_unique<HostWindowGuard>(host ? host : host_);
     record_ = std::make_unique<ProgressRecord>();
     clock_ = FakeClock{};
-    progress_ = std::make_unique<RunProgress>(host ? host : host_, *record_, format_,
+    progress_ = std::make_unique<RunProgress>(*guard_, *record_, format_,
                                               TickSource{FakeClock::Read, &clock_});
   }
 
@@ -241,11 +249,15 @@ class ProgressTest : public testing::Test {
   FakeClock clock_;
   SizeFormat format_;
   std::unique_ptr<ProgressRecord> record_;
+  std::unique_ptr<HostWindowGuard> guard_;  // the call's, made before its progress
   std::unique_ptr<RunProgress> progress_;
-  std::vector<std::wstring> events_;      // what happened to the owner and the dialog, in order
-  LONGLONG markerDispatched_ = 0;         // when the last marker reached the host
-  std::vector<DWORD> markerReads_;        // the clock's last read as each marker reached the host
-  int dialogMarkers_ = 0;                 // markers that reached the dialog
+  std::vector<std::wstring> events_;     // what happened to the owner and the dialog, in order
+  LONGLONG markerDispatched_ = 0;        // when the last marker reached the host
+  std::vector<DWORD> markerReads_;       // the clock's last read as each marker reached the host
+  int dialogMarkers_ = 0;                // markers that reached the dialog
+  HWND heldWindow_ = nullptr;            // a window whose drawing a test holds off
+  std::vector<bool> heldWindowVisible_;  // its visibility at each message of the host's
+  int hostPaints_ = 0;
   HANDLE helperMarkerHandled_ = nullptr;  // set as each helper's marker reaches the host
 };
 
@@ -322,7 +334,6 @@ TEST_F(ProgressTest, TheDialogAsCreatedIsOwnedByTheDisabledOwner) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(events_, std::vector<std::wstring>{L"owner disabled"});
   EXPECT_FALSE(IsWindowEnabled(host_));
-  EXPECT_EQ(progress_->Owner(), host_);
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), host_);
   EXPECT_EQ(ClassOf(dialog), L"#32770");
   EXPECT_EQ(TextOf(dialog), L"フォルダサイズ計算中");
@@ -363,8 +374,6 @@ TEST_F(ProgressTest, TheDialogAsCreatedIsOwnedByTheDisabledOwner) {
   record_->SetFolder(L"\\\\?\\C:\\windows");
   EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   EXPECT_EQ(TextOf(line), L"C:\\windows");
-  EXPECT_EQ(progress_->ShownPath(), L"C:\\windows");
-  EXPECT_EQ(progress_->Folder(), L"C:\\windows");
 }
 
 // The dialog as the display lays it out, at whatever DPI it has: every
@@ -425,7 +434,6 @@ TEST_F(ProgressTest, TheOwnerIsTheHostsTopLevelWindow) {
     SCOPED_TRACE(given == child ? "a child" : "a child's child");
     ASSERT_TRUE(SetWindowSubclass(given, ChildSpy, 1, reinterpret_cast<DWORD_PTR>(this)));
     NewRun(given);
-    EXPECT_EQ(progress_->Owner(), host_);
     events_.clear();
     HWND dialog = ShowDialog();
     ASSERT_NE(dialog, nullptr);
@@ -477,7 +485,6 @@ TEST_F(ProgressTest, CloseWithoutADialogChangesNothing) {
     }
     const ProgressState state = progress_->State();
     const DWORD start = progress_->StartTick();
-    const std::wstring shown = progress_->ShownPath();
     EnableWindow(host_, FALSE);  // disabled by someone else: stays so
     events_.clear();
     progress_->CloseDialog();
@@ -486,7 +493,6 @@ TEST_F(ProgressTest, CloseWithoutADialogChangesNothing) {
     EXPECT_EQ(progress_->Dialog(), nullptr);
     EXPECT_EQ(progress_->State(), state);
     EXPECT_EQ(progress_->StartTick(), start);
-    EXPECT_EQ(progress_->ShownPath(), shown);
     EnableWindow(host_, TRUE);
   }
 }
@@ -625,6 +631,150 @@ TEST_F(ProgressTest, EveryCancelKeepsTheDialogUpInItsCancellingLookUntilTheEnd) 
     EXPECT_TRUE(IsWindowEnabled(host_));
     EXPECT_EQ(progress_->State(), ProgressState::kCancelled);
   }
+}
+
+// The run's end: the dialog says that the rows are being written, its
+// button is disabled with the focus inside the dialog and its close box
+// greyed, and no way to cancel (the button, Esc, Alt+C, the close box, a
+// cancel command) changes anything from then on; a run cancelled before
+// keeps its cancelling look. Its polls are quiet: the dialog's own
+// messages are handled, the host's wait.
+TEST_F(ProgressTest, TheEndSaysItWritesTheRowsAndTakesNoCancel) {
+  const std::wstring kWritingText = L"結果を書き込んでいます…";
+  for (const bool cancelledBefore : {false, true}) {
+    SCOPED_TRACE(cancelledBefore ? "cancelled before the end" : "not cancelled");
+    NewRun();
+    record_->SetFolder(L"\\\\?\\C:\\windows");
+    HWND dialog = ShowDialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND button = GetDlgItem(dialog, IDCANCEL);
+    HWND line = GetDlgItem(dialog, IDC_PROGRESS_PATH);
+    PollUntilIdle();
+    if (cancelledBefore) Cancel();
+    const ProgressState state = progress_->State();
+    SetFocus(button);
+    progress_->BeginTheEnd();
+    EXPECT_EQ(TextOf(line), cancelledBefore ? kCancellingText : kWritingText);
+    EXPECT_FALSE(IsWindowEnabled(button));
+    EXPECT_TRUE(KeyboardReachesTheDialog(dialog));
+    if (!cancelledBefore) {
+      EXPECT_TRUE(GetMenuState(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    }
+    const int dialogMarkers = dialogMarkers_;
+    PostMessageW(button, BM_CLICK, 0, 0);
+    PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(dialog, WM_SYSCHAR, L'c', 0x20000001);
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    PostMessageW(dialog, kMarker, 0, 0);
+    PostMessageW(host_, kMarker, 0, 0);
+    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(PumpingPoll(), state);
+    EXPECT_EQ(dialogMarkers_, dialogMarkers + 1) << "the dialog's messages waited";
+    EXPECT_TRUE(MarkerWaiting()) << "a poll of the end pumped the host's messages";
+    EXPECT_EQ(TextOf(line), cancelledBefore ? kCancellingText : kWritingText);
+    EXPECT_EQ(progress_->Dialog(), dialog);
+    EXPECT_FALSE(IsWindowEnabled(host_));
+    DropMarkers();
+  }
+  NewRun();
+}
+
+// A quiet poll handles the paints of the thread's windows and the dialog's
+// own messages, and nothing else: the host's posted messages and a quit
+// wait; it shows no dialog when one is due. A later poll that is not quiet
+// takes them as any poll does.
+TEST_F(ProgressTest, AQuietPollHandlesPaintsAndTheDialogOnly) {
+  clock_.tick = 5000;
+  EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
+  clock_.tick = 6001;
+  EXPECT_FALSE(progress_->PollQuietly());
+  EXPECT_EQ(progress_->Dialog(), nullptr) << "a quiet poll showed the dialog";
+  HWND dialog = ShowDialog();
+  ASSERT_NE(dialog, nullptr);
+  PollUntilIdle();
+
+  PostMessageW(host_, kMarker, 0, 0);
+  PostMessageW(dialog, kMarker, 0, 0);
+  ASSERT_TRUE(UpdateWindow(host_));
+  InvalidateRect(host_, nullptr, TRUE);
+  const int hostPaints = hostPaints_;
+  clock_.tick += 24;
+  EXPECT_FALSE(progress_->PollQuietly()) << "pumped within 25 ms of the last pump";
+  ++clock_.tick;
+  EXPECT_TRUE(progress_->PollQuietly());
+  EXPECT_EQ(hostPaints_, hostPaints + 1) << "the host was not repainted";
+  EXPECT_EQ(dialogMarkers_, 1) << "the dialog's messages waited";
+  EXPECT_TRUE(MarkerWaiting()) << "the host's posted message was taken";
+
+  // A quit waits: it stays, and so do the dialog's posted messages, which
+  // would come only with it.
+  PostQuitMessage(5);
+  PostMessageW(dialog, kMarker, 0, 0);
+  clock_.tick += 25;
+  EXPECT_TRUE(progress_->PollQuietly());
+  EXPECT_TRUE(QuitWaiting()) << "the quit was taken";
+  EXPECT_EQ(dialogMarkers_, 1);
+
+  EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
+  EXPECT_FALSE(MarkerWaiting());
+  EXPECT_EQ(dialogMarkers_, 2);
+  EXPECT_FALSE(QuitWaiting());
+  NewRun();  // the quit taken is posted again as the progress goes
+  EXPECT_TRUE(QuitWaiting());
+  MSG message;
+  PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+// What the quiet pump must reckon with: a look into the queue filtered to a
+// window returns a waiting quit all the same (Windows documents that a look
+// returns WM_QUIT whatever its message filter; this Wine does so whatever
+// its window filter too), unless the look asks for paints, input or sent
+// messages only.
+TEST_F(ProgressTest, ALookFilteredToAWindowReturnsAWaitingQuit) {
+  PostQuitMessage(9);
+  MSG message;
+  EXPECT_FALSE(PeekMessageW(&message, host_, 0, 0,
+                            PM_NOREMOVE | PM_QS_INPUT | PM_QS_PAINT | PM_QS_SENDMESSAGE));
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE | PM_QS_PAINT));
+  ASSERT_TRUE(PeekMessageW(&message, host_, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(message.wParam, 9u);
+}
+
+// A drawing hold given to the progress never lasts across one of its pumps:
+// the host's code that a pump runs (a posted message, a paint) finds the
+// window visible, and the hold is taken again after the pump. On Windows,
+// and under this Wine, DefWindowProc clears WS_VISIBLE for WM_SETREDRAW
+// FALSE (this Wine's list view does not pass it on, and stays visible).
+TEST_F(ProgressTest, APumpNeverFindsTheDrawingHeldOff) {
+  HWND window = CreateWindowExW(0, kHostClass, L"held", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                                host_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  HWND dialog = ShowDialog();
+  ASSERT_NE(dialog, nullptr);
+  PollUntilIdle();
+  heldWindow_ = window;
+  for (const bool theEnd : {false, true}) {
+    SCOPED_TRACE(theEnd ? "a quiet poll of the end" : "a poll");
+    if (theEnd) progress_->BeginTheEnd();
+    heldWindowVisible_.clear();
+    {
+      DrawingHold hold(window, true);
+      EXPECT_FALSE(IsWindowVisible(window)) << "WM_SETREDRAW FALSE left WS_VISIBLE";
+      progress_->SetDrawingHold(&hold);
+      PostMessageW(host_, kMarker, 0, 0);
+      InvalidateRect(host_, nullptr, TRUE);
+      EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
+      EXPECT_FALSE(IsWindowVisible(window)) << "not held off again after the pump";
+      progress_->SetDrawingHold(nullptr);
+    }
+    EXPECT_TRUE(IsWindowVisible(window));
+    ASSERT_FALSE(heldWindowVisible_.empty()) << "the pump ran nothing of the host's";
+    for (const bool visible : heldWindowVisible_) EXPECT_TRUE(visible);
+    DropMarkers();
+  }
+  heldWindow_ = nullptr;
+  DestroyWindow(window);
 }
 
 TEST_F(ProgressTest, OtherCommandsLeaveTheDialogOpen) {
@@ -841,7 +991,6 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
   ASSERT_EQ(pathTexts.size(), 1u);
   const std::wstring shown = pathTexts[0];
   EXPECT_EQ(TextOf(line), shown);
-  EXPECT_EQ(progress_->ShownPath(), deepPath);
   EXPECT_LT(shown.size(), deepPath.size());
   EXPECT_NE(shown.find(L"..."), std::wstring::npos) << "no ellipsis";
   EXPECT_EQ(shown.substr(0, 3), L"C:\\");
@@ -862,7 +1011,6 @@ TEST_F(ProgressTest, ThePathLineFollowsTheFolderBeingListed) {
   EXPECT_EQ(linesPoll(), ProgressState::kShown);
   ASSERT_EQ(pathTexts.size(), 3u);
   const std::wstring shortened = pathTexts[2];
-  EXPECT_EQ(progress_->ShownPath(), tooLong);
   EXPECT_EQ(shortened.substr(0, 2), L"\\\\");
   EXPECT_NE(shortened.find(L"..."), std::wstring::npos) << "no ellipsis";
   EXPECT_EQ(shortened.substr(shortened.size() - 8), L"the-end.");
@@ -898,7 +1046,6 @@ TEST_F(ProgressTest, TheTotalsLineShowsTheRecordsTotalsAtMostEvery250Ms) {
   EXPECT_EQ(PumpingPoll(), ProgressState::kShown);  // 6026: the first pump
   EXPECT_EQ(totalsTexts, std::vector<std::wstring>{first});
   EXPECT_EQ(TextOf(totals), first);
-  EXPECT_EQ(progress_->ShownTotals(), first);
 
   // Changes within 250 ms of that look wait for the first look after them.
   record_->AddListed(FolderSums{4096, 7, 1});
@@ -940,7 +1087,6 @@ TEST_F(ProgressTest, TheTotalsLineShowsTheRecordsTotalsAtMostEvery250Ms) {
   for (int i = 0; i < 60; ++i) EXPECT_EQ(PumpingPoll(), ProgressState::kCancelled);
   EXPECT_EQ(totalsTexts.size(), 2u) << "the totals changed after the cancel";
   EXPECT_EQ(TextOf(totals), second);
-  EXPECT_EQ(progress_->ShownTotals(), second);
   EXPECT_EQ(pathTexts.size(), pathSets + 1) << "the path line changed after the cancel";
   EXPECT_EQ(TextOf(path), kCancellingText);
   RemoveWindowSubclass(totals, SetTextSpy, 1);
@@ -1007,7 +1153,6 @@ TEST_F(ProgressTest, TheTotalsLineShowsTheLongestTextThatFits) {
     ASSERT_EQ(lineWidth(), line.width);
     progress_->ShowLinesNow();
     EXPECT_EQ(TextOf(totals), texts[line.shown]);
-    EXPECT_EQ(progress_->ShownTotals(), texts[line.shown]);
   }
 }
 
@@ -1021,7 +1166,6 @@ TEST_F(ProgressTest, ShowLinesNowShowsTheRecordWhateverTheTime) {
   EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   progress_->ShowLinesNow();
   EXPECT_EQ(progress_->Dialog(), nullptr);
-  EXPECT_EQ(progress_->ShownTotals(), L"");
 
   HWND dialog = ShowDialog();
   ASSERT_NE(dialog, nullptr);
@@ -1115,8 +1259,8 @@ TEST_F(ProgressTest, ANewRunStartsAfresh) {
   record_->SetFolder(L"\\\\?\\C:\\windows");
   record_->BeginTargets(2);
   EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
-  ASSERT_FALSE(progress_->ShownPath().empty());
-  ASSERT_FALSE(progress_->ShownTotals().empty());
+  ASSERT_NE(TextOf(GetDlgItem(dialog, IDC_PROGRESS_PATH)), L"");
+  ASSERT_NE(TextOf(GetDlgItem(dialog, IDC_PROGRESS_TOTALS)), L"");
   SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(progress_->Poll(), ProgressState::kCancelled);
 
@@ -1125,17 +1269,16 @@ TEST_F(ProgressTest, ANewRunStartsAfresh) {
   EXPECT_TRUE(IsWindowEnabled(host_));
   EXPECT_EQ(progress_->State(), ProgressState::kIdle);
   EXPECT_EQ(progress_->StartTick(), 0u);
-  EXPECT_EQ(progress_->ShownPath(), L"");
-  EXPECT_EQ(progress_->ShownTotals(), L"");
-  EXPECT_EQ(progress_->Folder(), L"");
-  // A new run: its own start, its own delay, a fresh dialog that shows the
-  // same folder as before.
+  // A new run: its own start, its own delay, a fresh dialog with both lines
+  // empty that shows the same folder as before at its first pump.
   clock_.tick = 20000;
   EXPECT_EQ(progress_->Poll(), ProgressState::kIdle);
   EXPECT_EQ(progress_->StartTick(), 20000u);
   record_->SetFolder(L"\\\\?\\C:\\windows");
   clock_.tick = 21001;
   EXPECT_EQ(progress_->Poll(), ProgressState::kShown);
+  EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"");
+  EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_TOTALS)), L"");
   EXPECT_EQ(PumpingPoll(), ProgressState::kShown);
   EXPECT_EQ(TextOf(GetDlgItem(progress_->Dialog(), IDC_PROGRESS_PATH)), L"C:\\windows");
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(progress_->Dialog(), IDCANCEL)));

@@ -1,7 +1,7 @@
 // A targeted folder's cells: the texts for each way a target can end, and
 // the writing of them into a real list view as targets finish, then at the
-// end of the run, when rows that the host made anew meanwhile are written
-// again.
+// end of the run in one sweep over one reading of the labels, when rows that
+// the host made anew meanwhile are written again.
 //
 // Time limit: 30 s (slowest of 10 runs on wine64: 2 s)
 #include <gtest/gtest.h>
@@ -9,11 +9,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/module_handle.h"
+#include "present/host_window_guard.h"
 #include "present/run_progress.h"
 #include "present/target_cells.h"
 #include "sizing/progress_record.h"
@@ -115,7 +117,7 @@ class TargetCellsTest : public testing::Test {
   }
   RunProgress& Progress() {
     if (!progress_) {
-      progress_ = std::make_unique<RunProgress>(list_.List(), record_, SizeFormat{},
+      progress_ = std::make_unique<RunProgress>(guard_, record_, SizeFormat{},
                                                 TickSource{CountedTick, &polls_});
     }
     return *progress_;
@@ -125,18 +127,19 @@ class TargetCellsTest : public testing::Test {
   std::vector<FolderEntry> entries_;
   std::vector<SizeTarget> targets_;
   ProgressRecord record_;
+  HostWindowGuard guard_{nullptr};
   int polls_ = 0;
   std::unique_ptr<RunProgress> progress_;
 };
 
-// Each target is written once when it is told of; the end of the run writes
-// the one whose row was away, and writes again the one whose row the host
-// made anew meanwhile; the row that still shows its texts is left alone.
-// The host answers between every two rows (a poll per target looked at);
-// so few rows are written without holding the list's drawing off.
+// Each target is written once when it is told of, with a poll after each
+// row; the end, on one more reading of the labels, writes the one whose row
+// was away, writes again the one whose row the host made anew meanwhile,
+// and leaves alone the row that still shows its texts. So few rows are
+// written without holding the list's drawing off.
 TEST_F(TargetCellsTest, TheEndWritesWhatWasMissedAndWhatTheHostWiped) {
   ShowRows({L"a", L"b"});
-  ListMessageLog log(list_.List());
+  ListMessageLog log(list_.List(), true);
   TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, &Progress());
   const std::size_t first[] = {0, 1};
   cells.Write(first, 2);
@@ -152,7 +155,6 @@ TEST_F(TargetCellsTest, TheEndWritesWhatWasMissedAndWhatTheHostWiped) {
   SetListCellText(list_.List(), b, 1, L"-");
   const int c = AppendListRow(list_.List(), L"c", 0);
   cells.WriteRest();
-  EXPECT_EQ(polls_, 6) << "a poll after each of the three targets";
   EXPECT_TRUE(log.Only(WM_SETREDRAW).empty()) << "the drawing held off for a few rows";
 
   EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"a", L"<100>", L"1files/0dirs"}));
@@ -162,32 +164,55 @@ TEST_F(TargetCellsTest, TheEndWritesWhatWasMissedAndWhatTheHostWiped) {
   std::vector<int> writesPerRow(3, 0);
   for (const ListMessage& write : log.Only(LVM_SETITEMW)) ++writesPerRow.at(write.item);
   EXPECT_EQ(writesPerRow, (std::vector<int>{2, 4, 2}));
-  EXPECT_EQ(cells.LabelReads(), 2) << "once when first needed, once at the end";
+  EXPECT_EQ(LabelReadings(log.Messages()), 2) << "once when first needed, once at the end";
+  EXPECT_EQ(Count(log.Messages(), LVM_FINDITEMW), 0) << "the list was searched";
+}
+
+// Two folders whose labels are one (Data and data, shown in upper case):
+// one row each, in their order, as they finish and at the end alike; a
+// third of that name gets none.
+TEST_F(TargetCellsTest, TargetsOfOneLabelGetARowEach) {
+  for (const bool atTheEnd : {false, true}) {
+    SCOPED_TRACE(atTheEnd ? "written at the end" : "written as they finish");
+    std::vector<FolderEntry> entries(3);
+    std::vector<SizeTarget> targets;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      entries[i].displayName = L"DATA";
+      entries[i].size = 10 * (i + 1);
+      targets.push_back(
+          {L"\\\\?\\C:\\d" + std::to_wstring(i), &entries[i], TargetOutcome::kFinished});
+    }
+    ShowRows({L"DATA", L"other", L"DATA"});
+    TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets, &Progress());
+    if (!atTheEnd) {
+      const std::size_t finished[] = {1, 0, 2};
+      cells.Write(finished, 3);
+      EXPECT_EQ(Cells(0)[1], L"<10>");
+      EXPECT_EQ(Cells(2)[1], L"<20>");
+    }
+    cells.WriteRest();
+    EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"DATA", L"<10>", L"0files/0dirs"}));
+    EXPECT_EQ(Cells(1), (std::vector<std::wstring>{L"other", L"-", L"-"}));
+    EXPECT_EQ(Cells(2), (std::vector<std::wstring>{L"DATA", L"<20>", L"0files/0dirs"}));
+  }
 }
 
 // A clock at which every poll of a run with its dialog up pumps: 100 ms on
-// at each reading. At a reading chosen by the test, it posts the host's
-// window the message on which the host reads its folder again.
+// at each reading.
 struct PumpingClock {
   DWORD tick = 0;
-  int readings = 0;
-  int refreshAt = -1;  // the reading that posts the refresh; -1: none
-  HWND host = nullptr;
-
-  static DWORD Read(void* context) {
-    auto& clock = *static_cast<PumpingClock*>(context);
-    if (++clock.readings == clock.refreshAt) PostMessageW(clock.host, WM_APP, 0, 0);
-    return clock.tick += 100;
-  }
+  static DWORD Read(void* context) { return static_cast<PumpingClock*>(context)->tick += 100; }
 };
 
 // The host's window, which reads its folder again on WM_APP: every row
-// deleted and made anew with the host's own texts.
+// deleted and made anew with the host's own texts, and a row more.
 std::vector<std::wstring>* g_hostRows = nullptr;
 HWND g_hostList = nullptr;
+int g_refreshes = 0;
 
 LRESULT CALLBACK RefreshingHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_APP) return DefWindowProcW(window, message, wParam, lParam);
+  ++g_refreshes;
   SendMessageW(g_hostList, LVM_DELETEALLITEMS, 0, 0);
   for (const std::wstring& label : *g_hostRows) {
     const int row = AppendListRow(g_hostList, label, 0);
@@ -197,73 +222,97 @@ LRESULT CALLBACK RefreshingHost(HWND window, UINT message, WPARAM wParam, LPARAM
   return 0;
 }
 
-// The host reads its folder again in a pump of a poll between the rows that
-// the end goes over, once a row is written: the rows written before that
-// pump are gone over again, and the last is written after the last pump.
-// Each reading of the clock is one poll, and every poll pumps: the refresh
-// comes at the end's first, second or third poll, or at the ninth, the last
-// of the three rounds with polls, which only the round without them mends.
-TEST_F(TargetCellsTest, AListReadAgainWhileTheEndPumpsIsWrittenAgain) {
-  for (const int refreshAtPoll : {1, 2, 3, 9}) {
-    SCOPED_TRACE("the refresh in the end's poll " + std::to_string(refreshAtPoll));
-    ModuleHandle = GetModuleHandleW(nullptr);  // the dialog's template is in this program
-    const ExpectedDialogs dialog;
-    std::vector<std::wstring> labels = {L"a", L"b", L"c"};
-    ShowRows(labels);
-    const ScopedWindowClass hostClass(L"VardelRefreshingHost", RefreshingHost);
-    const ScopedWindow host(MakeWindow(hostClass.Name(), L"host", nullptr));
-    ASSERT_NE(host.get(), nullptr);
-    g_hostRows = &labels;
-    g_hostList = list_.List();
-    PumpingClock clock;
-    clock.host = host.get();
-    ProgressRecord record;
-    RunProgress progress(list_.List(), record, SizeFormat{},
-                         TickSource{PumpingClock::Read, &clock});
-    for (int poll = 0; poll < 100 && progress.State() != ProgressState::kShown; ++poll) {
-      progress.Poll();  // until the dialog is up
-    }
-    ASSERT_NE(progress.Dialog(), nullptr);
-    TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, &progress);
-    clock.refreshAt = clock.readings + refreshAtPoll;
-    cells.WriteRest();
-    EXPECT_EQ(clock.readings - (clock.refreshAt - refreshAtPoll), 9) << "a poll before each row";
-    EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"a", L"<100>", L"1files/0dirs"}));
-    EXPECT_EQ(Cells(1), (std::vector<std::wstring>{L"b", L"<200>", L"2files/0dirs"}));
-    EXPECT_EQ(Cells(2), (std::vector<std::wstring>{L"c", L"<300>", L"3files/0dirs"}));
+DWORD WINAPI SendTheRefresh(void* host) {
+  SendNotifyMessageW(static_cast<HWND>(host), WM_APP, 0, 0);
+  return 0;
+}
+
+// During the end none of the host's posted messages runs, but a message sent
+// from another thread does, in any pump: one that reads the host's folder
+// again (another order, a row more) has the labels read again and every
+// row written on the rows as they are then. A refresh that the host posted
+// meanwhile waits for the end.
+TEST_F(TargetCellsTest, AListThatAnotherThreadChangesDuringTheEndIsReadAgain) {
+  ModuleHandle = GetModuleHandleW(nullptr);  // the dialog's template is in this program
+  const ExpectedDialogs dialog;
+  ShowRows({L"a", L"b", L"c"});
+  const ScopedWindowClass hostClass(L"VardelRefreshingHost", RefreshingHost);
+  const ScopedWindow host(MakeWindow(hostClass.Name(), L"host", nullptr));
+  ASSERT_NE(host.get(), nullptr);
+  std::vector<std::wstring> labels = {L"new", L"c", L"b", L"a"};
+  g_hostRows = &labels;
+  g_hostList = list_.List();
+  g_refreshes = 0;
+  PumpingClock clock;
+  ProgressRecord record;
+  HostWindowGuard guard(list_.List());
+  RunProgress progress(guard, record, SizeFormat{}, TickSource{PumpingClock::Read, &clock});
+  for (int poll = 0; poll < 100 && progress.State() != ProgressState::kShown; ++poll) {
+    progress.Poll();  // until the dialog is up
   }
+  ASSERT_NE(progress.Dialog(), nullptr);
+  TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, &progress);
+  const std::size_t all[] = {0, 1, 2};
+  cells.Write(all, 3);
+  // Sent, not yet handled: the first look into the queue handles it.
+  const HANDLE sender = CreateThread(nullptr, 0, SendTheRefresh, host.get(), 0, nullptr);
+  ASSERT_NE(sender, nullptr);
+  WaitForSingleObject(sender, INFINITE);
+  CloseHandle(sender);
+  PostMessageW(host.get(), WM_APP, 0, 0);
+  ListMessageLog log(list_.List(), true);
+  cells.WriteRest();
+  EXPECT_EQ(g_refreshes, 1) << "the sent refresh was not handled, or the posted one was";
+  EXPECT_EQ(LabelReadings(log.Messages()), 2) << "read once, and once after the change";
+  EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"new", L"-", L"-"}));
+  EXPECT_EQ(Cells(1), (std::vector<std::wstring>{L"c", L"<300>", L"3files/0dirs"}));
+  EXPECT_EQ(Cells(2), (std::vector<std::wstring>{L"b", L"<200>", L"2files/0dirs"}));
+  EXPECT_EQ(Cells(3), (std::vector<std::wstring>{L"a", L"<100>", L"1files/0dirs"}));
+  MSG message;
+  EXPECT_TRUE(PeekMessageW(&message, host.get(), WM_APP, WM_APP, PM_REMOVE))
+      << "the posted refresh ran during the end";
 }
 
 // Many targets told of at once: every row written once, with the list's
-// drawing held off around them and on again afterwards.
+// drawing held off around them and on again afterwards, the labels read
+// once. The end then reads them once more, checks every row and writes
+// none, holding nothing off.
 TEST_F(TargetCellsTest, ManyRowsAtOnceAreWrittenOnceEach) {
   std::vector<FolderEntry> entries(500);
   std::vector<SizeTarget> targets;
   std::vector<std::wstring> labels;
+  std::vector<std::size_t> all;
   for (size_t i = 0; i < entries.size(); ++i) {
     entries[i].displayName = L"f" + std::to_wstring(i);
     entries[i].size = i;
     labels.push_back(entries[i].displayName);
     targets.push_back({L"\\\\?\\C:\\" + labels.back(), &entries[i], TargetOutcome::kFinished});
+    all.push_back(i);
   }
   ShowRows(labels);
-  ListMessageLog log(list_.List());
+  ListMessageLog log(list_.List(), true);
   TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets, &Progress());
-  cells.WriteRest();
+  cells.Write(all.data(), all.size());
   ASSERT_EQ(log.Only(LVM_SETITEMW).size(), 2 * entries.size());
-  // A poll after every row; the labels' reading polls too, once in 256.
-  EXPECT_EQ(polls_, static_cast<int>(entries.size() + entries.size() / 256));
+  EXPECT_GE(polls_, static_cast<int>(entries.size())) << "a poll after every row";
   const std::vector<ListMessage> redraws = log.Only(WM_SETREDRAW);
   ASSERT_EQ(redraws.size(), 2u);
   EXPECT_EQ(redraws[0].item, FALSE);
   EXPECT_EQ(redraws[1].item, TRUE);
-  EXPECT_EQ(log.Messages().front().message, static_cast<UINT>(WM_SETREDRAW))
-      << "rows written before the drawing was held off";
-  EXPECT_EQ(log.Messages().back().message, static_cast<UINT>(WM_SETREDRAW));
+  // Held off before the first row's cells and on again after the last's.
+  const std::vector<ListMessage>& messages = log.Messages();
+  const auto firstWrite = std::find_if(messages.begin(), messages.end(), [](const ListMessage& m) {
+    return m.message == LVM_SETITEMW;
+  });
+  const auto firstRedraw = std::find_if(messages.begin(), messages.end(), [](const ListMessage& m) {
+    return m.message == WM_SETREDRAW;
+  });
+  EXPECT_LT(firstRedraw, firstWrite);
+  EXPECT_EQ(messages.back().message, static_cast<UINT>(WM_SETREDRAW));
   for (size_t i = 0; i < entries.size(); ++i) {
     ASSERT_EQ(ListCellText(list_.List(), static_cast<int>(i), 1), L"<" + std::to_wstring(i) + L">");
   }
-  EXPECT_EQ(cells.LabelReads(), 1);
+  EXPECT_EQ(LabelReadings(log.Messages()), 1);
   // Drawing again: once painted, a cell set now asks for a repaint.
   ASSERT_TRUE(IsWindowVisible(list_.List()));
   UpdateWindow(list_.List());
@@ -271,6 +320,16 @@ TEST_F(TargetCellsTest, ManyRowsAtOnceAreWrittenOnceEach) {
   ASSERT_FALSE(GetUpdateRect(list_.List(), &update, FALSE));
   SetListCellText(list_.List(), 0, 1, L"x");
   EXPECT_TRUE(GetUpdateRect(list_.List(), &update, FALSE)) << "the list's drawing is still off";
+  SetListCellText(list_.List(), 0, 1, L"<0>");
+
+  const size_t before = log.Messages().size();
+  cells.WriteRest();
+  const std::vector<ListMessage> end(log.Messages().begin() + static_cast<std::ptrdiff_t>(before),
+                                     log.Messages().end());
+  EXPECT_EQ(LabelReadings(end), 1);
+  EXPECT_EQ(Count(end, LVM_GETITEMTEXTW, 1), static_cast<int>(entries.size())) << "rows checked";
+  EXPECT_EQ(Count(end, LVM_SETITEMW), 0);
+  EXPECT_EQ(Count(end, WM_SETREDRAW), 0) << "the drawing held off for no write";
 }
 
 }  // namespace

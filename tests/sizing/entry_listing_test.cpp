@@ -9,6 +9,7 @@
 
 #include "sizing/entry_listing.h"
 #include "sizing/literal_path.h"
+#include "tests/support/listing_faults.h"
 #include "tests/support/temp_folder.h"
 #include "tools/per_call_sort/entry_lookup.h"
 
@@ -199,56 +200,102 @@ TEST_F(EntryListingTest, JapaneseNamesAreListedAndTargeted) {
   EXPECT_NE(Entry(table, L"ｆｕｌｌ－ｗｉｄｔｈ.TXT"), nullptr);
 }
 
-// Reads of the host's folder that fail part way, through the reader's hook:
-// the folder is read again from its start once, and a second failure makes
-// the listing unreadable with no entry at all, never a part of the table.
-struct FailingReads {
-  std::wstring folder;  // the literal path whose reads fail
-  int failAtRead = 0;   // the read, counted per opening, that fails
-  int failures = 0;     // how many openings see it fail
-  int openings = 0;
-
-  static void Opened(void* context, const std::wstring& path) noexcept {
-    FailingReads& reads = *static_cast<FailingReads*>(context);
-    if (path == reads.folder) ++reads.openings;
-  }
-  static DWORD Read(void* context, const std::wstring& path, int read) noexcept {
-    const FailingReads& reads = *static_cast<FailingReads*>(context);
-    if (path != reads.folder || read != reads.failAtRead || reads.openings > reads.failures) {
-      return ERROR_SUCCESS;
-    }
-    return ERROR_NETNAME_DELETED;
-  }
-};
-
-TEST_F(EntryListingTest, AFailedReadIsReadAgainOnceAndASecondFailureGivesNoTable) {
+// The host's folder's openings and reads failing, through the reader's
+// hooks: judged by their cause. A read that fails part way is read again
+// from the start once; a second failure, or an opening or read that fails
+// with something there that could not be read (a share that dropped, a
+// device error), makes the listing unreadable, never a part of the table; a
+// folder with nothing there (gone, access refused) lists nothing.
+TEST_F(EntryListingTest, FailuresAreJudgedByTheirCause) {
   // Long names: some hundred items take more than one read.
   const std::wstring padding(60, L'x');
   for (int i = 0; i < 700; ++i) ASSERT_TRUE(folder_.MakeFile(padding + std::to_wstring(i), 1));
+  const OpeningFault fine;
+  const OpeningFault dropsAtFirstRead{ERROR_SUCCESS, 0, ERROR_NETNAME_DELETED};
+  const OpeningFault dropsAtLaterRead{ERROR_SUCCESS, 1, ERROR_NETNAME_DELETED};
+  const OpeningFault deniedAtRead{ERROR_SUCCESS, 1, ERROR_ACCESS_DENIED};
+  const OpeningFault netPathGone{ERROR_BAD_NETPATH};
+  const OpeningFault pathGone{ERROR_PATH_NOT_FOUND};
+  const OpeningFault denied{ERROR_ACCESS_DENIED};
+  const OpeningFault notReady{ERROR_NOT_READY};
   const struct {
     const char* name;
-    int failAtRead;
-    int failures;
-    bool unreadable;
+    std::vector<OpeningFault> openings;
+    ReadingEnd end;
+    int opened;
   } cases[] = {
-      {"no failure", 0, 0, false},
-      {"the first read fails once", 0, 1, false},
-      {"a later read fails once", 1, 1, false},
-      {"the first read fails twice", 0, 2, true},
-      {"a later read fails twice", 1, 2, true},
+      {"no failure", {fine}, ReadingEnd::kWhole, 1},
+      {"the first read drops once", {dropsAtFirstRead}, ReadingEnd::kWhole, 2},
+      {"a later read drops once", {dropsAtLaterRead}, ReadingEnd::kWhole, 2},
+      {"the first read drops twice",
+       {dropsAtFirstRead, dropsAtFirstRead},
+       ReadingEnd::kUnreadable,
+       2},
+      {"a later read drops twice",
+       {dropsAtLaterRead, dropsAtLaterRead},
+       ReadingEnd::kUnreadable,
+       2},
+      {"a read drops, the share is gone at the reopening",
+       {dropsAtLaterRead, netPathGone},
+       ReadingEnd::kUnreadable,
+       2},
+      {"a read drops, the folder is gone at the reopening",
+       {dropsAtLaterRead, pathGone},
+       ReadingEnd::kNothingThere,
+       2},
+      {"a read refused: nothing there, not read again",
+       {deniedAtRead},
+       ReadingEnd::kNothingThere,
+       1},
+      {"the share is gone at the first opening", {netPathGone}, ReadingEnd::kUnreadable, 1},
+      {"the drive is not ready at the first opening", {notReady}, ReadingEnd::kUnreadable, 1},
+      {"the folder is gone at the first opening", {pathGone}, ReadingEnd::kNothingThere, 1},
+      {"access refused at the first opening", {denied}, ReadingEnd::kNothingThere, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FailingReads reads{ToLiteralPath(folder_.Path()), c.failAtRead, c.failures};
-    ListingHooks hooks;
-    hooks.context = &reads;
-    hooks.beforeOpen = FailingReads::Opened;
-    hooks.beforeRead = FailingReads::Read;
-    const EntryListing listing = ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk, hooks);
-    EXPECT_EQ(listing.unreadable, c.unreadable);
-    EXPECT_EQ(listing.entries.size(), c.unreadable ? 0u : 700u);
-    EXPECT_EQ(reads.openings, c.failures == 0 ? 1 : 2);
+    const std::wstring literal = ToLiteralPath(folder_.Path());
+    ListingFaults faults;
+    faults.Add(literal, c.openings);
+    const EntryListing listing =
+        ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk, faults.Hooks());
+    EXPECT_EQ(listing.end, c.end);
+    EXPECT_EQ(listing.entries.size(), c.end == ReadingEnd::kWhole ? 700u : 0u);
+    EXPECT_EQ(faults.Openings(literal), c.opened);
   }
+}
+
+// A file system that does not answer a listing class with file IDs (some
+// redirectors and third-party file systems answer invalid-parameter) is
+// listed in a plainer class, whole. This Wine answers no 128-bit class at
+// all; the hook takes the 64-bit one away too.
+TEST_F(EntryListingTest, AFolderThatAnswersNoClassWithIdsIsListedWhole) {
+  const std::wstring padding(60, L'y');
+  for (int i = 0; i < 700; ++i) ASSERT_TRUE(folder_.MakeFile(padding + std::to_wstring(i), i));
+  ASSERT_TRUE(folder_.MakeFolder(L"sub"));
+  ListingHooks hooks;
+  hooks.answersClass = [](void*, const std::wstring&, ListingClass listing) noexcept {
+    return listing == ListingClass::kNoIds;
+  };
+  const EntryListing listing = ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk, hooks);
+  EXPECT_EQ(listing.end, ReadingEnd::kWhole);
+  ASSERT_EQ(listing.entries.size(), 701u);
+  std::uint64_t bytes = 0;
+  for (const FolderEntry& entry : listing.entries) bytes += entry.isFolder ? 0 : entry.size;
+  EXPECT_EQ(bytes, 699u * 700u / 2u);
+  const FolderEntry* sub = Entry(listing.entries, L"sub");
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(sub->isFolder);
+}
+
+// Nothing answers at all: the folder cannot be read, in any class.
+TEST_F(EntryListingTest, AFolderThatAnswersNoClassIsUnreadable) {
+  ASSERT_TRUE(folder_.MakeFile(L"one", 1));
+  ListingHooks hooks;
+  hooks.answersClass = [](void*, const std::wstring&, ListingClass) noexcept { return false; };
+  const EntryListing listing = ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk, hooks);
+  EXPECT_EQ(listing.end, ReadingEnd::kUnreadable);
+  EXPECT_TRUE(listing.entries.empty());
 }
 
 }  // namespace

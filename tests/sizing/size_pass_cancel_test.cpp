@@ -20,7 +20,9 @@
 
 #include "common/module_handle.h"
 #include "common/scope_exit.h"
+#include "present/host_window_guard.h"
 #include "present/run_progress.h"
+#include "resources/resource.h"
 #include "sizing/literal_path.h"
 #include "sizing/size_pass.h"
 #include "tests/support/latency_bounds.h"
@@ -166,6 +168,15 @@ DWORD ScenesTick(void* context) {
   Scene& scene = *static_cast<Scene*>(context);
   scene.ticks += 25;
   if (scene.ticks == 25) return 1000;
+  // The path line wide enough for a whole path: the text it shows is the path.
+  if (HWND line = scene.progress->Dialog() ? GetDlgItem(scene.progress->Dialog(), IDC_PROGRESS_PATH)
+                                           : nullptr) {
+    RECT rect{};
+    GetWindowRect(line, &rect);
+    if (rect.right - rect.left != 4000) {
+      SetWindowPos(line, nullptr, 0, 0, 4000, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
   bool ready = scene.progress->Dialog() && scene.click == 0 && scene.openedAtThrow.load() < 0 &&
                static_cast<size_t>(scene.holdsEntered.load()) >= scene.holdsWanted;
   for (size_t target : scene.finishFirst) ready = ready && scene.told[target];
@@ -174,7 +185,9 @@ DWORD ScenesTick(void* context) {
       scene.openedAtThrow = scene.opened.load();
       throw std::runtime_error("the host's thread failed");
     }
-    scene.shownAtClick = scene.progress->ShownPath();
+    wchar_t shown[1024] = L"";
+    GetDlgItemTextW(scene.progress->Dialog(), IDC_PROGRESS_PATH, shown, 1024);
+    scene.shownAtClick = shown;
     PostMessageW(scene.progress->Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     scene.click = GetTickCount();
   }
@@ -214,7 +227,8 @@ class SizePassCancelTest : public testing::Test {
     scene.told.assign(paths.size(), false);
     const ExpectedDialogs progressDialog;
     ProgressRecord record;
-    RunProgress progress(nullptr, record, SizeFormat{}, TickSource{ScenesTick, &scene});
+    HostWindowGuard noHost(nullptr);
+    RunProgress progress(noHost, record, SizeFormat{}, TickSource{ScenesTick, &scene});
     scene.progress = &progress;
     const HANDLE releaser = CreateThread(nullptr, 0, Release, &scene, 0, nullptr);
     EXPECT_NE(releaser, nullptr);

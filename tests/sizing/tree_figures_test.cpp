@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/module_handle.h"
 #include "sizing/literal_path.h"
 #include "sizing/size_pass.h"
+#include "tests/support/listing_faults.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_tree.h"
 #include "tests/support/test_waits.h"
@@ -259,17 +261,25 @@ TEST_P(TreeFiguresTest, TargetsThatCannotBeSummed) {
 }
 
 // On a file system without file IDs (FAT, exFAT, some servers) no folder has
-// an identity: every folder item is listed, none is taken for another.
-TEST_P(TreeFiguresTest, WithoutFileIdsEveryFolderIsListed) {
-  ASSERT_TRUE(trees_.Make(L"start", {{L"f", 1},
-                                     {L"a", kFolder},
-                                     {L"a\\f", 2},
-                                     {L"a\\a1", kFolder},
-                                     {L"a\\a1\\f", 4},
-                                     {L"b", kFolder},
-                                     {L"b\\f", 8},
-                                     {L"c", kFolder},
-                                     {L"c\\f", 16}}));
+// an identity: every folder item is listed, none is taken for another. A
+// link there is counted as a folder item and not followed: without an
+// identity a link back into the tree cannot be told from a new folder, and a
+// loop of links (self, s\\up) would never end; the figures are those of the
+// tree with IDs, where the links lead to folders listed already.
+TEST_P(TreeFiguresTest, WithoutFileIdsEveryFolderIsListedAndNoLinkFollowed) {
+  ASSERT_TRUE(trees_.Make(L"start",
+                          {{L"f", 1},
+                           {L"a", kFolder},
+                           {L"a\\f", 2},
+                           {L"a\\a1", kFolder},
+                           {L"a\\a1\\f", 4},
+                           {L"b", kFolder},
+                           {L"b\\f", 8},
+                           {L"c", kFolder},
+                           {L"c\\f", 16}},
+                          {{L"self", "."}, {L"a\\up", ".."}, {L"to-b", "b"}}));
+  const Figures figures{31, 5, 7};
+  ExpectFigures(Pass({Literal(L"start")})[0], figures);
   for (std::uint64_t id : {std::uint64_t{0}, ~std::uint64_t{0}}) {
     SCOPED_TRACE(id == 0 ? "IDs of 0" : "IDs of all ones");
     SizePassOptions options;
@@ -277,34 +287,124 @@ TEST_P(TreeFiguresTest, WithoutFileIdsEveryFolderIsListed) {
     options.hooks.fileId = [](void* context, std::uint64_t) noexcept {
       return *static_cast<const std::uint64_t*>(context);
     };
-    const std::vector<FolderEntry> entries = Pass({Literal(L"start")}, options);
-    ExpectFigures(entries[0], {31, 5, 4});
+    ExpectFigures(Pass({Literal(L"start")}, options)[0], figures);
   }
 }
 
-// Fails reads of one folder, as a share that drops or a failing disk does:
-// the read-th read of every opening of it, until it has failed so often.
-struct FailingReads {
-  std::wstring folder;  // literal path
-  int read = 0;
-  std::atomic<int> failuresLeft{0};
+// Identities that the reader's hooks give, by literal path.
+struct GivenIdentities {
+  std::map<std::wstring, FolderIdentity> byPath;
+  const wchar_t* fileSystem = L"NTFS";
 
-  static DWORD BeforeRead(void* self, const std::wstring& path, int read) noexcept {
-    FailingReads& reads = *static_cast<FailingReads*>(self);
-    if (path != reads.folder || read != reads.read || reads.failuresLeft.load() == 0) {
-      return ERROR_SUCCESS;
-    }
-    --reads.failuresLeft;  // one thread at a time lists a folder
-    return ERROR_NOT_READY;
+  ListingHooks Hooks() {
+    ListingHooks hooks;
+    hooks.context = this;
+    hooks.identity = [](void* self, const std::wstring& path, FolderIdentity& identity) noexcept {
+      const auto& given = static_cast<GivenIdentities*>(self)->byPath;
+      const auto found = given.find(path);
+      if (found != given.end()) identity = found->second;
+    };
+    hooks.fileSystem = [](void* self, const std::wstring&, std::wstring& name) noexcept {
+      name = static_cast<GivenIdentities*>(self)->fileSystem;
+    };
+    return hooks;
   }
 };
 
-// A read that fails part way through a folder is not the folder's end: the
-// folder is read again from its start, and the figures are exact; when the
-// second reading fails too, the target's sum is a failed one (kSizeUnknown,
-// finished: "失敗"), never the part that was read. The other targets keep
-// their figures. "many" holds 1,500 files: its listing takes several reads.
-TEST_P(TreeFiguresTest, AFolderWhoseReadFailsIsReadAgainOnce) {
+// On ReFS file IDs are 128 bits and the 64-bit ID that a listing gives "is
+// not guaranteed to be unique": two folders whose IDs differ only above 64
+// bits are two folders, and both are counted. Played through the hooks (no
+// file system here has such IDs): the volume says ReFS, and the folders'
+// handles give the IDs. Folders that do share the whole ID are one folder.
+TEST_P(TreeFiguresTest, FoldersWhoseIdsDifferOnlyAbove64BitsAreBothCounted) {
+  ASSERT_TRUE(
+      trees_.Make(L"start", {{L"a", kFolder}, {L"a\\one", 1}, {L"b", kFolder}, {L"b\\two", 1}}));
+  const std::uint64_t volume = 0x1122334455667788u;
+  const struct {
+    const char* name;
+    std::uint64_t bHigh;
+    Figures figures;
+  } cases[] = {
+      {"b's ID differs from a's above 64 bits", 2, {2, 2, 2}},
+      {"b's ID is a's", 1, {1, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GivenIdentities given;
+    given.fileSystem = L"ReFS";
+    given.byPath[Literal(L"start")] = {volume, 5, 9};
+    given.byPath[Literal(L"start\\a")] = {volume, 77, 1};
+    given.byPath[Literal(L"start\\b")] = {volume, 77, c.bHigh};
+    SizePassOptions options;
+    options.hooks = given.Hooks();
+    ExpectFigures(Pass({Literal(L"start")}, options)[0], c.figures);
+  }
+}
+
+// Cloned and virtual disks keep their 32-bit volume serial: a link from one
+// to the other can meet a folder with the same file ID. The 64-bit serial
+// tells the volumes apart, and the folder behind the link is counted. On one
+// volume, the same ID is the same folder: the link leads back to the start.
+TEST_P(TreeFiguresTest, TwoVolumesWithOneShortSerialAreToldApart) {
+  ASSERT_TRUE(trees_.Make(L"outside", {{L"nine.bin", 9}}));
+  ASSERT_TRUE(trees_.Make(L"start", {{L"one.bin", 1}}, {{L"out", "../outside"}}));
+  const std::uint64_t first = 0x0000000112345678u;
+  const std::uint64_t second = 0x0000000212345678u;  // the same low 32 bits
+  const struct {
+    const char* name;
+    std::uint64_t outsideVolume;
+    Figures figures;
+  } cases[] = {
+      {"the link leads to another volume", second, {10, 2, 1}},
+      {"the link leads to the start folder's volume", first, {1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GivenIdentities given;
+    given.byPath[Literal(L"start")] = {first, 42, 0};
+    given.byPath[Literal(L"start\\out")] = {c.outsideVolume, 42, 0};
+    SizePassOptions options;
+    options.hooks = given.Hooks();
+    ExpectFigures(Pass({Literal(L"start")}, options)[0], c.figures);
+  }
+}
+
+// A file system that does not answer a listing class with IDs (some
+// redirectors, virtual machines' shared folders and user-mode file systems
+// answer invalid-parameter) is listed in a plainer class: the figures are
+// exact, links included (its folders are identified when opened). This Wine
+// answers no 128-bit class at all; the hook takes the 64-bit one away too.
+// A folder that answers no class at all cannot be read: its target fails.
+TEST_P(TreeFiguresTest, AVolumeThatAnswersNoClassWithIdsIsListedWhole) {
+  ASSERT_TRUE(MakeTable());
+  const std::vector<Tree>& trees = Trees();
+  SizePassOptions options;
+  options.hooks.answersClass = [](void*, const std::wstring&, ListingClass listing) noexcept {
+    return listing == ListingClass::kNoIds;
+  };
+  const std::vector<FolderEntry> entries = Pass(paths_, options);
+  for (size_t i = 0; i < trees.size(); ++i) {
+    SCOPED_TRACE(trees[i].name);
+    ExpectFigures(entries[i], trees[i].figures);
+  }
+  options.hooks.answersClass = [](void*, const std::wstring&, ListingClass) noexcept {
+    return false;
+  };
+  EXPECT_EQ(Pass({paths_[1]}, options)[0].size, kSizeUnknown);
+}
+
+// Failures of openings and reads below a target and at its own folder,
+// through the hooks, judged by their cause: a read that fails part way is
+// read again from the folder's start; a second failure, or one with
+// something there that could not be read (a share that dropped or timed
+// out, a device error), at the first opening as at the reopening, fails the
+// target (kSizeUnknown, finished: "失敗"), never showing the part that was
+// read; a folder below the target with nothing there (refused, gone, being
+// deleted) is counted as a folder item and left out; the target's own
+// folder failing fails the target whatever the cause. The other targets
+// keep their figures. "many" holds 1,500 files: its listing takes several
+// reads.
+TEST_P(TreeFiguresTest, FailuresAreJudgedByTheirCause) {
   std::vector<std::wstring> names;
   for (int i = 0; i < 1500; ++i) names.push_back(L"many\\f" + std::to_wstring(i));
   std::vector<TreeItem> big = {{L"one.bin", 1}, {L"many", kFolder}};
@@ -318,44 +418,155 @@ TEST_P(TreeFiguresTest, AFolderWhoseReadFailsIsReadAgainOnce) {
   ASSERT_TRUE(trees_.Make(L"other", {{L"eight.bin", 8}}));
   const Figures bigFigures{1 + manyBytes, 1501, 1};
   const Figures smallFigures{6, 2, 1};
+  const Figures withoutS{2, 1, 1};  // two.bin, and s as a folder item
+  const Figures otherFigures{8, 1, 0};
   const Figures failed{kSizeUnknown, 0, 0};  // the counts are never shown
+  auto drops = [](int read) { return OpeningFault{ERROR_SUCCESS, read, ERROR_NETNAME_DELETED}; };
+  auto refused = [](DWORD error) { return OpeningFault{error}; };
   const struct {
     const char* name;
+    int opened;  // how often the folder's opening begins
     const wchar_t* folder;
-    int read;
-    int failures;
-    Figures big, small;
+    std::vector<OpeningFault> openings;
+    Figures big, small, other;
   } cases[] = {
-      {"many's second read fails once", L"big\\many", 1, 1, bigFigures, smallFigures},
-      {"many's second read fails twice", L"big\\many", 1, 2, failed, smallFigures},
-      {"many's third read fails once", L"big\\many", 2, 1, bigFigures, smallFigures},
-      {"a start folder's first read fails once", L"small", 0, 1, bigFigures, smallFigures},
-      {"a start folder's first read fails twice", L"small", 0, 2, bigFigures, failed},
-      {"a sub-folder's first read fails twice", L"small\\s", 0, 2, bigFigures, failed},
+      {"many's second read drops once",
+       2,
+       L"big\\many",
+       {drops(1)},
+       bigFigures,
+       smallFigures,
+       otherFigures},
+      {"many's second read drops twice",
+       2,
+       L"big\\many",
+       {drops(1), drops(1)},
+       failed,
+       smallFigures,
+       otherFigures},
+      {"many's third read drops once",
+       2,
+       L"big\\many",
+       {drops(2)},
+       bigFigures,
+       smallFigures,
+       otherFigures},
+      {"a start folder's first read drops once",
+       2,
+       L"small",
+       {drops(0)},
+       bigFigures,
+       smallFigures,
+       otherFigures},
+      {"a start folder's first read drops twice",
+       2,
+       L"small",
+       {drops(0), drops(0)},
+       bigFigures,
+       failed,
+       otherFigures},
+      {"a sub-folder's first read drops twice",
+       2,
+       L"small\\s",
+       {drops(0), drops(0)},
+       bigFigures,
+       failed,
+       otherFigures},
+      {"a sub-folder's share drops, and is gone at the reopening",
+       2,
+       L"small\\s",
+       {drops(0), refused(ERROR_BAD_NETPATH)},
+       bigFigures,
+       failed,
+       otherFigures},
+      {"a sub-folder's share is gone at its first opening",
+       1,
+       L"small\\s",
+       {refused(ERROR_BAD_NETPATH)},
+       bigFigures,
+       failed,
+       otherFigures},
+      {"a sub-folder's opening times out",
+       1,
+       L"small\\s",
+       {refused(ERROR_SEM_TIMEOUT)},
+       bigFigures,
+       failed,
+       otherFigures},
+      {"a sub-folder's device fails at its opening",
+       1,
+       L"small\\s",
+       {refused(ERROR_IO_DEVICE)},
+       bigFigures,
+       failed,
+       otherFigures},
+      {"a sub-folder refused at its first opening",
+       1,
+       L"small\\s",
+       {refused(ERROR_ACCESS_DENIED)},
+       bigFigures,
+       withoutS,
+       otherFigures},
+      {"a sub-folder gone at its first opening",
+       1,
+       L"small\\s",
+       {refused(ERROR_PATH_NOT_FOUND)},
+       bigFigures,
+       withoutS,
+       otherFigures},
+      {"a sub-folder being deleted while it is read",
+       1,
+       L"small\\s",
+       {OpeningFault{ERROR_SUCCESS, 0, ERROR_DELETE_PENDING}},
+       bigFigures,
+       withoutS,
+       otherFigures},
+      {"a sub-folder's read drops, and it is gone at the reopening",
+       2,
+       L"small\\s",
+       {drops(0), refused(ERROR_FILE_NOT_FOUND)},
+       bigFigures,
+       withoutS,
+       otherFigures},
+      {"a target's own folder refused",
+       1,
+       L"other",
+       {refused(ERROR_ACCESS_DENIED)},
+       bigFigures,
+       smallFigures,
+       failed},
+      {"a target's own folder's share gone",
+       1,
+       L"other",
+       {refused(ERROR_BAD_NETPATH)},
+       bigFigures,
+       smallFigures,
+       failed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FailingReads reads;
-    reads.folder = Literal(c.folder);
-    reads.read = c.read;
-    reads.failuresLeft = c.failures;
+    ListingFaults faults;
+    faults.Add(Literal(c.folder), c.openings);
     SizePassOptions options;
-    options.hooks.context = &reads;
-    options.hooks.beforeRead = FailingReads::BeforeRead;
-    const std::vector<FolderEntry> entries =
-        Pass({Literal(L"big"), Literal(L"small"), Literal(L"other")}, options);
-    EXPECT_EQ(reads.failuresLeft.load(), 0) << "the read was not made, or not made again";
-    if (c.big.size == kSizeUnknown) {
-      EXPECT_EQ(entries[0].size, kSizeUnknown);
-    } else {
-      ExpectFigures(entries[0], c.big);
+    options.hooks = faults.Hooks();
+    // big's 1,500 files are listed only where its own reads fail: a pass
+    // over them costs more than the rest of the case.
+    const bool withBig = std::wstring(c.folder).rfind(L"big", 0) == 0;
+    std::vector<std::wstring> paths = {Literal(L"small"), Literal(L"other")};
+    std::vector<const Figures*> expected = {&c.small, &c.other};
+    if (withBig) {
+      paths.insert(paths.begin(), Literal(L"big"));
+      expected.insert(expected.begin(), &c.big);
     }
-    if (c.small.size == kSizeUnknown) {
-      EXPECT_EQ(entries[1].size, kSizeUnknown);
-    } else {
-      ExpectFigures(entries[1], c.small);
+    const std::vector<FolderEntry> entries = Pass(paths, options);
+    EXPECT_EQ(faults.Openings(Literal(c.folder)), c.opened) << "opened once more, or never again";
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i]->size == kSizeUnknown) {
+        EXPECT_EQ(entries[i].size, kSizeUnknown) << "target " << i;
+      } else {
+        ExpectFigures(entries[i], *expected[i]);
+      }
     }
-    ExpectFigures(entries[2], {8, 1, 0});
   }
 }
 

@@ -144,6 +144,7 @@ bool ApplyFlag(const std::wstring& name, StandinOptions* o) {
   else if (name == L"--no-folders-first") o->foldersFirst = false;
   else if (name == L"--folders-first") o->foldersFirst = true;
   else if (name == L"--time-run") o->timeRun = true;
+  else if (name == L"--pump-gaps") o->pumpGaps = true;
   else return false;
   return true;
 }
@@ -253,6 +254,11 @@ const wchar_t* StandinUsage() {
          L"  --cancel-at-cell N       when the plug-in writes its Nth size cell, post the\n"
          L"                           progress dialog's cancel click (at a later cell if\n"
          L"                           the dialog is not up yet) and time the rest of the run\n"
+         L"  --pump-gaps              see the plug-in's pumps from outside while its dialog is\n"
+         L"                           up (a probe posted to the dialog every 2 ms): the\n"
+         L"                           longest gap between two, and in the run's end (from\n"
+         L"                           the click of --cancel-at-cell, or from the end's first\n"
+         L"                           sign on the dialog) the longest gap between two\n"
          L"  --help                   this text\n"
          L"\n"
          L"Exit status: 0 when the plug-in ran (DoProcess returned 1), 1 when it\n"

@@ -31,11 +31,12 @@ struct StandinOptions {
   std::wstring runScreenshot;           // PNG of the host window and the dialog, at the same time
   int dialogScreenshotAfterMs = 1500;
   // For measuring the run:
-  int hostTimerMs = 0;   // a timer of the host window at this period during the run; 0: none
-  int cancelAtCell = 0;  // post the dialog's cancel click at the plug-in's Nth size cell; 0: never
-  bool timeRun = false;  // time DoProcess, the bare listing of the targeted folders, the list
-  std::wstring dllPath;  // empty: Vardel.dll beside the program
-  std::wstring folder;   // the folder the host's list shows
+  int hostTimerMs = 0;    // a timer of the host window at this period during the run; 0: none
+  int cancelAtCell = 0;   // post the dialog's cancel click at the plug-in's Nth size cell; 0: never
+  bool timeRun = false;   // time DoProcess, the bare listing of the targeted folders, the list
+  bool pumpGaps = false;  // see the plug-in's pumps from outside (tools/host_standin/pump_probe.h)
+  std::wstring dllPath;   // empty: Vardel.dll beside the program
+  std::wstring folder;    // the folder the host's list shows
   bool help = false;
 };
 

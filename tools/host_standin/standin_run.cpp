@@ -19,6 +19,7 @@
 #include "tools/host_standin/host_rows.h"
 #include "tools/host_standin/host_window.h"
 #include "tools/host_standin/list_printer.h"
+#include "tools/host_standin/pump_probe.h"
 #include "tools/host_standin/run_timers.h"
 #include "tools/host_standin/stored_host_settings.h"
 #include "tools/host_standin/window_screenshot.h"
@@ -174,7 +175,7 @@ BareListing ListTreesBare(const std::vector<std::wstring>& folders) {
 // shows, and the ratio is to their mean.
 void PrintMeasures(const StandinOptions& options, double runMs, const BareListing& bareBefore,
                    const BareListing& bareAfter, const HostTimerTicks& ticks, double callStart,
-                   double callEnd, const CellWrites& cells) {
+                   double callEnd, const CellWrites& cells, const PumpGaps& pumps) {
   if (options.timeRun) {
     const double bareMs = (bareBefore.ms + bareAfter.ms) / 2;
     wchar_t ratio[32];
@@ -215,6 +216,26 @@ void PrintMeasures(const StandinOptions& options, double runMs, const BareListin
       PrintOut(L"sort:         began " + Milliseconds(cells.sortStartMs - callStart) +
                L" after the call, ended " + Milliseconds(callEnd - cells.sortEndMs) +
                L" before the return\n");
+    }
+  }
+  if (options.pumpGaps) {
+    std::wstring line =
+        L"pumps:        " + std::to_wstring(pumps.pumps) + L" seen while the dialog was up";
+    if (pumps.pumps > 0) {
+      line += L", the longest gap between two " + Milliseconds(pumps.longestGap) + L", the last " +
+              Milliseconds(callEnd - pumps.lastPump) + L" before the return";
+    }
+    PrintOut(line + L"\n");
+    if (pumps.endBegan > 0) {
+      const wchar_t* sign = options.cancelAtCell > 0 && cells.cancelPosted ? L"the click"
+                            : pumps.endSaid                                ? L"the dialog saying so"
+                                            : L"the totals' last change";
+      PrintOut(L"end:          from " + std::wstring(sign) + L", " +
+               Milliseconds(callEnd - pumps.endBegan) + L" before the return: " +
+               std::to_wstring(pumps.endPumps) + L" pumps, the longest gap between two " +
+               Milliseconds(pumps.endLongestGap) + L"\n");
+    } else {
+      PrintOut(L"end:          not seen\n");
     }
   }
   if (options.cancelAtCell > 0) {
@@ -293,9 +314,13 @@ int RunStandin(const StandinOptions& given) {
   double callStart = 0;
   double callEnd = 0;
   CellWrites cells;
+  PumpGaps pumps;
   {
     const MessageBoxRecorder boxes;
     StartRunTimers(windows.Host(), options);
+    if (options.pumpGaps && !StartPumpProbe(windows.Host())) {
+      return Fail(L"cannot probe the plug-in's pumps");
+    }
     // The list watched for the measures, not otherwise.
     const bool watchList = options.cancelAtCell > 0 || options.timeRun;
     if (watchList && !WatchCellWrites(windows.Host(), windows.List(), columns.sizeColumn,
@@ -307,6 +332,7 @@ int RunStandin(const StandinOptions& given) {
     result = plugin.DoProcess(&record);
     callEnd = RunClockMs();
     if (watchList) cells = StopWatchingCellWrites(windows.List());
+    if (options.pumpGaps) pumps = StopPumpProbe(cells.cancelPosted ? cells.cancelAtMs : 0);
     StopRunTimers(windows.Host(), &cancelPressed, &dialogShot);
     PrintMessageBoxes(boxes.Boxes());
   }
@@ -326,7 +352,7 @@ int RunStandin(const StandinOptions& given) {
   }
   PrintOut(L"\nDoProcess returned " + std::to_wstring(result) + L"\n");
   PrintMeasures(options, callEnd - callStart, bareBefore, bareAfter, ticks, callStart, callEnd,
-                cells);
+                cells, pumps);
 
   if (!options.screenshot.empty() && !SaveWindowPng(windows.Host(), options.screenshot, &error)) {
     PrintError(L"host_standin: " + error + L"\n");

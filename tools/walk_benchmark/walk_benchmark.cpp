@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "common/module_handle.h"
+#include "present/host_window_guard.h"
 #include "present/run_progress.h"
 #include "sizing/listing_hooks.h"
 #include "sizing/literal_path.h"
@@ -174,7 +175,8 @@ PassRun Pass(const std::wstring& start, int workers, bool dialog, double cancelA
   g_lastWake = 0;
   g_longestGap = 0;
   ProgressRecord record;
-  RunProgress progress(g_host, record, SizeFormat{},
+  HostWindowGuard window(g_host);
+  RunProgress progress(window, record, SizeFormat{},
                        TickSource{!dialog        ? FrozenTick
                                   : workers == 0 ? JumpingTick
                                                  : WakeTick});

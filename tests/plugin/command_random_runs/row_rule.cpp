@@ -1,40 +1,48 @@
 #include "tests/plugin/command_random_runs/row_rule.h"
 
+#include <map>
 #include <unordered_map>
 
 #include "tests/plugin/command_random_runs/label_case.h"
 
-int RowOfName(const std::vector<std::wstring>& labels, const std::wstring& displayName) {
+int RowOfName(const std::vector<std::wstring>& labels, const std::wstring& displayName,
+              int ordinal) {
+  bool exact = false;
+  for (const std::wstring& label : labels) exact = exact || label == displayName;
+  int seen = 0;
   for (size_t row = 0; row < labels.size(); ++row) {
-    if (labels[row] == displayName) return static_cast<int>(row);
-  }
-  for (size_t row = 0; row < labels.size(); ++row) {
-    if (SameIgnoringCase(labels[row], displayName)) return static_cast<int>(row);
+    const bool matches =
+        exact ? labels[row] == displayName : SameIgnoringCase(labels[row], displayName);
+    if (matches && seen++ == ordinal) return static_cast<int>(row);
   }
   return -1;
 }
 
 std::vector<std::vector<int>> TargetsByRow(const std::vector<std::wstring>& labels,
                                            const std::vector<std::wstring>& displayNames) {
-  // The first row of each label, and of each label's folded form: the rule
-  // of RowOfName for thousands of rows at once.
-  std::unordered_map<std::wstring, int> exact;
-  std::unordered_map<std::wstring, int> folded;
-  for (size_t row = labels.size(); row-- > 0;) {
-    exact[labels[row]] = static_cast<int>(row);
-    folded[FoldedCase(labels[row])] = static_cast<int>(row);
+  // The rows of each label, and of each label's folded form, in order: the
+  // rule of RowOfName for thousands of rows at once.
+  std::unordered_map<std::wstring, std::vector<int>> exact;
+  std::unordered_map<std::wstring, std::vector<int>> folded;
+  for (size_t row = 0; row < labels.size(); ++row) {
+    exact[labels[row]].push_back(static_cast<int>(row));
+    folded[FoldedCase(labels[row])].push_back(static_cast<int>(row));
   }
   std::vector<std::vector<int>> targets(labels.size());
+  std::map<std::wstring, size_t> ordinals;
   for (size_t target = 0; target < displayNames.size(); ++target) {
-    int row = -1;
+    const size_t ordinal = ordinals[displayNames[target]]++;
     const auto same = exact.find(displayNames[target]);
+    const std::vector<int>* rows = nullptr;
     if (same != exact.end()) {
-      row = same->second;
+      rows = &same->second;
     } else {
       const auto alike = folded.find(FoldedCase(displayNames[target]));
-      if (alike != folded.end()) row = alike->second;
+      if (alike != folded.end()) rows = &alike->second;
     }
-    if (row != -1) targets[static_cast<size_t>(row)].push_back(static_cast<int>(target));
+    if (rows && ordinal < rows->size()) {
+      targets[static_cast<size_t>((*rows)[ordinal])].push_back(static_cast<int>(target));
+    }
   }
   return targets;
 }
