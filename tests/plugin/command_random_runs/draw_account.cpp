@@ -142,9 +142,13 @@ void AccountForFault(Accounter& account, const DrawnRun& run, const DrawnFolderF
   }
   // The reopening after the failed read, and what meets it.
   const bool reopened = played.openings >= 2;
-  std::string reopening =
-      played.readFailed ? after : either(opening, "its first read did not fail");
-  if (!played.readFailed && !opening.empty()) reopening = opening;
+  // A folder gone or a file at its first opening is left out there: no
+  // reopening follows, whatever its first read met.
+  const std::string reopening =
+      faults.atOpen != DrawnOpenFault::kNone
+          ? "its folder was gone or a file at its opening: left out, not opened again"
+      : played.readFailed ? after
+                          : either(opening, "its first read did not fail");
   if (faults.atReopen != DrawnOpenFault::kNone) {
     account.Add("disk: a folder goes before its reopening",
                 name +
@@ -154,6 +158,7 @@ void AccountForFault(Accounter& account, const DrawnRun& run, const DrawnFolderF
   }
   if (faults.failReadAgain != -1) {
     std::string unreachable = reopened ? after : reopening;
+    if (faults.atOpen != DrawnOpenFault::kNone) unreachable = reopening;
     if (faults.atReopen == DrawnOpenFault::kVanish)
       unreachable = "it vanished before its reopening";
     if (faults.failReadAgain == 1 && faults.atReopen == DrawnOpenFault::kBecomeFile) {

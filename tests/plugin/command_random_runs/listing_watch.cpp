@@ -90,7 +90,9 @@ void ListingWatch::OpeningReached(const std::wstring& path, int opening) {
   PathWatch* watch = Find(path);
   const DWORD thread = GetCurrentThreadId();
   threads_[thread] = ThreadState{watch, opening, false, 0, 0};
-  if (thread != hostThread_) listers_.insert(thread);
+  // The host's folder is listed by a thread of its own before the pass:
+  // the pass's workers are those that list the targets' folders.
+  if (thread != hostThread_ && (!watch || watch->target != -1)) listers_.insert(thread);
   if (!watch) {
     Fault("opened " + ToUtf8(path) + ", which no walk opens");
     return;
@@ -126,15 +128,17 @@ void ListingWatch::Reading(const std::wstring& path, int opening, int read, DWOR
   PathWatch* watch = Find(path);
   if (!watch || opening != watch->endOpening) return;
   const ExpectedFolder* folder = watch->folder;
+  // A file standing where the folder was: its first read ends the listing,
+  // whatever else the read meets (a drawn failure, an abandoned hold).
+  if (folder && folder->end == FolderEnd::kLeftOut) {
+    if (folder->endsAtRead && read == 0) End(*watch, now);
+    return;
+  }
   if (error != ERROR_SUCCESS) {
     // The last failed read of a folder that fails: its target's sum fails.
     if (folder && folder->end == FolderEnd::kFailed && error != ERROR_OPERATION_ABORTED) {
       End(*watch, now);
     }
-    return;
-  }
-  if (folder && folder->end == FolderEnd::kLeftOut) {
-    if (folder->endsAtRead && read == 0) End(*watch, now);
     return;
   }
   if ((!folder || folder->end == FolderEnd::kListed) && read >= 1 && thread.items >= watch->items) {

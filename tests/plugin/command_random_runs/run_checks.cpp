@@ -308,7 +308,14 @@ void CheckCancel(Checks& checks) {
   for (const HoldSeen& hold : checks.watches.disk.Holds()) {
     if (hold.kind == DrawnHold::kSleep && static_cast<LONG>(hold.end - from) > 0) from = hold.end;
   }
-  const DWORD took = checks.observed.returned - from;
+  DWORD took = checks.observed.returned - from;
+  // A nested call of the host's own, made from a firing after the cancel:
+  // the run cannot return before it has.
+  const std::pair<DWORD, DWORD> nested = checks.watches.events.NestedCall();
+  if (nested.first != 0 && static_cast<LONG>(nested.second - from) > 0) {
+    const DWORD start = static_cast<LONG>(nested.first - from) > 0 ? nested.first : from;
+    took -= nested.second - start;
+  }
   const DWORD bound = CancelToEndBoundMs(checks.expected.targets.size());
   if (static_cast<LONG>(took) > static_cast<LONG>(bound)) {
     checks.Fault("returned " + std::to_string(took) + " ms after the cancel (bound " +
