@@ -68,6 +68,9 @@ const std::uint64_t kFixedSet[] = {
     AimedSeed(kAimEveryEvent | kAimNested | kAimEveryFault, 6),
     AimedSeed(kAimCancelAtOwnOpening | kAimSort | kAimStoredNothing, 1),
     AimedSeed(kAimFailureThenCancel | kAimEveryFault | kAimSort, 1),
+    AimedSeed(kAimErrorsByCause | kAimNoIds | kAimHostWindow | kAimEveryEvent | kAimDanglingLinks, 1),
+    AimedSeed(kAimErrorsByCause | kAimWideIds | kAimHostWindow | kAimLarge, 1),
+    AimedSeed(kAimErrorsByCause | kAimEveryFault | kAimSort, 2),
     4,
     1,
 };

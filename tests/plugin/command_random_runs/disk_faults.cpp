@@ -1,6 +1,7 @@
 #include "tests/plugin/command_random_runs/disk_faults.h"
 
 #include "common/handles.h"
+#include "sizing/directory_reader.h"
 #include "tests/plugin/command_random_runs/exclusive.h"
 #include "tests/support/latency_bounds.h"
 #include "tests/support/time_scale.h"
@@ -106,9 +107,14 @@ ListingHooks DiskFaults::Hooks() {
   ListingHooks hooks;
   hooks.context = this;
   hooks.beforeOpen = BeforeOpen;
+  hooks.openError = OpenError;
   hooks.beforeRead = BeforeRead;
   // Always: the watch counts the items that each listing yields.
   hooks.fileId = FileId;
+  if (run_.tree.ids != DrawnVolumeIds::kAsTheDiskGives) {
+    hooks.identity = Identity;
+    hooks.fileSystem = FileSystem;
+  }
   return hooks;
 }
 
@@ -250,9 +256,54 @@ DWORD DiskFaults::BeforeRead(void* self, const std::wstring& path, int read) noe
   return error;
 }
 
+DWORD DiskFaults::OpenError(void* self, const std::wstring& path) noexcept {
+  DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  DWORD error = ERROR_SUCCESS;
+  int opening = 0;
+  {
+    const Exclusive hold(disk.lock_);
+    PathState& state = disk.StateOf(path);
+    if (state.item == -2) return ERROR_SUCCESS;
+    const DrawnFolderFaults* faults = FaultsOf(disk.run_, state.item);
+    if (!faults) return ERROR_SUCCESS;
+    opening = state.openings;
+    FaultPlayed& played = disk.played_[disk.IndexOf(*faults)];
+    if (opening == 1 && faults->openError != ERROR_SUCCESS) {
+      error = faults->openError;
+      played.openFailed = true;
+    } else if (opening == 2 && faults->reopenError != ERROR_SUCCESS) {
+      error = faults->reopenError;
+      played.reopenFailed = true;
+    }
+  }
+  if (error != ERROR_SUCCESS) {
+    disk.log_.Add("disk: opening " + std::to_string(opening) + " of " + disk.Relative(path) +
+                  " fails with " + std::to_string(error));
+  }
+  return error;
+}
+
+void DiskFaults::Identity(void* self, const std::wstring&, FolderIdentity& identity) noexcept {
+  const DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  if (disk.run_.tree.ids == DrawnVolumeIds::kNone) {
+    identity.low = 0;
+    identity.high = 0;
+  } else if (identity.low != 0) {
+    // Every folder's low half alike; the whole ID still tells them apart.
+    identity.high = identity.low;
+    identity.low = 0x5EED;
+  }
+}
+
+void DiskFaults::FileSystem(void* self, const std::wstring&, std::wstring& name) noexcept {
+  const DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  if (disk.run_.tree.ids == DrawnVolumeIds::kWide) name = L"ReFS";
+}
+
 std::uint64_t DiskFaults::FileId(void* self, std::uint64_t fileId) noexcept {
   DiskFaults& disk = *static_cast<DiskFaults*>(self);
   disk.watch_.Item();
+  if (disk.run_.tree.ids == DrawnVolumeIds::kNone) return 0;
   const auto replaced = disk.fileIds_.find(fileId);
   return replaced == disk.fileIds_.end() ? fileId : replaced->second;
 }

@@ -2,7 +2,8 @@
 // whichever thread lists: openings held (a wait the platform cannot
 // abandon, or a read of an empty pipe that a cancel's CancelSynchronousIo
 // abandons), reads that fail, folders removed or replaced by a file just
-// before their opening, file IDs reported as an ancestor's; what became of
+// before their opening, openings that fail with a drawn error, file IDs
+// reported as an ancestor's, wider than 64 bits or none at all; what became of
 // each drawn fault is kept for the run's account (draw_account.h). It also
 // watches what the command does at the disk: a folder opened a second time
 // only after a failed read (once), a third time never, and nothing opened by
@@ -47,6 +48,8 @@ struct FaultPlayed {
   bool changedAtReopen = false;
   bool readFailed = false;       // the drawn read of the first opening failed
   bool readFailedAgain = false;  // the drawn read of the reopening failed
+  bool openFailed = false;       // its first opening failed with the drawn error
+  bool reopenFailed = false;     // its opening after the failed read did
 };
 
 class DiskFaults {
@@ -87,7 +90,12 @@ class DiskFaults {
   };
 
   static void BeforeOpen(void* self, const std::wstring& path) noexcept;
+  static DWORD OpenError(void* self, const std::wstring& path) noexcept;
   static DWORD BeforeRead(void* self, const std::wstring& path, int read) noexcept;
+  // The volume's file IDs as drawn: wide ones alike in their low halves on
+  // a file system named "ReFS", or none.
+  static void Identity(void* self, const std::wstring& path, FolderIdentity& identity) noexcept;
+  static void FileSystem(void* self, const std::wstring& path, std::wstring& name) noexcept;
   static std::uint64_t FileId(void* self, std::uint64_t fileId) noexcept;
   static DWORD WINAPI EndHolds(void* self);
 

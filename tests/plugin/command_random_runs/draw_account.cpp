@@ -1,6 +1,7 @@
 #include "tests/plugin/command_random_runs/draw_account.h"
 
 #include "tests/plugin/command_random_runs/event_drawing.h"
+#include "tests/plugin/command_random_runs/platform_drawing.h"
 #include "tools/host_model/text_conversion.h"
 
 namespace {
@@ -138,7 +139,18 @@ void AccountForFault(Accounter& account, const DrawnRun& run, const DrawnFolderF
     account.Add(
         faults.item == -1 ? "disk: the host's folder read fails once" : "disk: a read fails",
         "read " + std::to_string(faults.failRead) + " of " + name + " fails", played.readFailed,
-        unreachable, shouldOpen);
+        unreachable, shouldOpen);    if (faults.item != -1 && LeavesNothingThere(faults.error)) {
+      account.Add("disk: a read finds nothing there",
+                  "read " + std::to_string(faults.failRead) + " of " + name + " fails with " +
+                      std::to_string(faults.error),
+                  played.readFailed, unreachable, shouldOpen);
+    }
+  }
+  if (faults.openError != ERROR_SUCCESS) {
+    account.Add(LeavesNothingThere(faults.openError) ? "disk: an opening finds nothing there"
+                                                     : "disk: an opening fails unreadable",
+                "the opening of " + name + " fails with " + std::to_string(faults.openError),
+                played.openFailed, opening, shouldOpen);
   }
   // The reopening after the failed read, and what meets it.
   const bool reopened = played.openings >= 2;
@@ -149,6 +161,12 @@ void AccountForFault(Accounter& account, const DrawnRun& run, const DrawnFolderF
           ? "its folder was gone or a file at its opening: left out, not opened again"
       : played.readFailed ? after
                           : either(opening, "its first read did not fail");
+  if (faults.reopenError != ERROR_SUCCESS) {
+    account.Add(LeavesNothingThere(faults.reopenError) ? "disk: a reopening finds nothing there"
+                                                       : "disk: a reopening fails unreadable",
+                "the reopening of " + name + " fails with " + std::to_string(faults.reopenError),
+                played.reopenFailed, reopening, "its read failed and the run went on");
+  }
   if (faults.atReopen != DrawnOpenFault::kNone) {
     account.Add("disk: a folder goes before its reopening",
                 name +

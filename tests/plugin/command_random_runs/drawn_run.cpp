@@ -57,6 +57,8 @@ const char* EventKindName(DrawnEventKind kind) {
     case DrawnEventKind::kResize: return "window resized";
     case DrawnEventKind::kActivateOther: return "another window activated";
     case DrawnEventKind::kNestedCommand: return "a nested command";
+    case DrawnEventKind::kHostEnables: return "the host enables its window";
+    case DrawnEventKind::kHostDisables: return "the host disables its window";
   }
   return "?";
 }
@@ -105,6 +107,9 @@ void DescribeTree(const DrawnTree& tree, std::string& text) {
           (tree.root == DrawnRoot::kMemory    ? ", on a memory file system"
            : tree.root == DrawnRoot::kNetwork ? ", on a network drive"
                                               : "") +
+          (tree.ids == DrawnVolumeIds::kWide   ? ", 128-bit file IDs alike in 64 bits (\"ReFS\")"
+           : tree.ids == DrawnVolumeIds::kNone ? ", no file IDs"
+                                               : "") +
           "):\n";
   for (size_t i = 0; i < tree.items.size(); ++i) {
     if (i == 200) {
@@ -183,10 +188,16 @@ void DescribeFaults(const DrawnRun& run, std::string& text) {
     if (faults.atOpen != DrawnOpenFault::kNone) {
       text += " at its opening it " + std::string(OpenFaultName(faults.atOpen)) + ";";
     }
+    if (faults.openError != ERROR_SUCCESS) {
+      text += " its opening fails with " + Number(faults.openError) + ";";
+    }
     if (faults.failRead != -1) {
       text += " read " + Number(faults.failRead) + " fails with " + Number(faults.error) + ";";
       if (faults.atReopen != DrawnOpenFault::kNone) {
         text += " before its reopening it " + std::string(OpenFaultName(faults.atReopen)) + ";";
+      }
+      if (faults.reopenError != ERROR_SUCCESS) {
+        text += " its reopening fails with " + Number(faults.reopenError) + ";";
       }
       if (faults.failReadAgain != -1) {
         text += " read " + Number(faults.failReadAgain) + " of the reopening fails too;";

@@ -32,6 +32,15 @@ enum class DrawnRoot {
   kNetwork,    // a drive that the platform reports as a network drive
 };
 
+// The file IDs of the volume that the host's folder lies on, as the
+// listing's hooks make its file system give them.
+enum class DrawnVolumeIds {
+  kAsTheDiskGives,  // the machine's own: 64-bit IDs, an NTFS-like volume
+  kWide,            // 128-bit IDs on a file system named "ReFS", every folder's
+                    // low 64 bits alike: only the whole ID tells folders apart
+  kNone,            // no file IDs at all: every folder listed, no link followed
+};
+
 struct DrawnTree {
   std::vector<DrawnItem> items;
   std::vector<int> top;  // the items of the host's folder
@@ -39,6 +48,7 @@ struct DrawnTree {
   // letter case, or is large or on the memory file system.
   bool linuxSide = false;
   DrawnRoot root = DrawnRoot::kTemporary;
+  DrawnVolumeIds ids = DrawnVolumeIds::kAsTheDiskGives;
 };
 
 // The path of an item below the host's folder, names joined by backslashes.
@@ -140,6 +150,12 @@ struct DrawnFolderFaults {
   DWORD error = ERROR_NETNAME_DELETED;
   DrawnOpenFault atReopen = DrawnOpenFault::kNone;  // at the opening after the failed read
   int failReadAgain = -1;                           // the read of that opening that fails; -1: none
+  // The platform's error with which the first opening fails, or the opening
+  // after the failed read; ERROR_SUCCESS: none. Drawn by cause: nothing
+  // there (gone, denied, no folder) or something there that could not be
+  // read (I/O, network, time-out).
+  DWORD openError = ERROR_SUCCESS;
+  DWORD reopenError = ERROR_SUCCESS;
 };
 
 // ---- The host's events
@@ -156,8 +172,10 @@ enum class DrawnEventKind {
   kResize,         // the host's window resized
   kActivateOther,  // another program's window activated
   kNestedCommand,  // the host calls the command again from the message (nested_command.h)
+  kHostEnables,    // the host enables its own window (its modal window closed, say)
+  kHostDisables,   // the host disables its own window
 };
-inline constexpr int kEventKinds = 11;
+inline constexpr int kEventKinds = 13;
 
 struct DrawnEvent {
   int firing = 1;  // the firing of the host's timer with the dialog up, from 1

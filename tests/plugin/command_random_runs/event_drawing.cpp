@@ -155,7 +155,11 @@ void DrawEvents(SeededDraw& draw, DrawnRun& run) {
     int firing = 0;
     for (int kind = 0; kind < kEventKinds; ++kind) {
       const auto eventKind = static_cast<DrawnEventKind>(kind);
-      if (IsCancel(eventKind)) continue;
+      // The host's own window: drawn with the platform's side (platform_drawing.h).
+      if (IsCancel(eventKind) || eventKind == DrawnEventKind::kHostEnables ||
+          eventKind == DrawnEventKind::kHostDisables) {
+        continue;
+      }
       run.events.push_back(DrawEvent(draw, run, eventKind, ++firing));
     }
     DrawnEvent end = DrawEvent(draw, run, DrawnEventKind::kRename, 1);

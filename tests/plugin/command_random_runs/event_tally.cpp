@@ -25,6 +25,11 @@ const char* const kAccountKinds[] = {
     "disk: a folder vanishes before its opening",
     "disk: a folder becomes a file before its opening",
     "disk: a folder goes before its reopening",
+    "disk: an opening finds nothing there",
+    "disk: an opening fails unreadable",
+    "disk: a read finds nothing there",
+    "disk: a reopening finds nothing there",
+    "disk: a reopening fails unreadable",
     "event: a change of the list as the pass ends",
 };
 
@@ -171,6 +176,8 @@ void EventTally::Count(const DrawnRun& run, const RunHappened& happened) {
     host_("workers " + std::to_string(workers), host.workers == workers);
   }
   host_("a network drive", tree.root == DrawnRoot::kNetwork);
+  host_("a volume of 128-bit file IDs alike in 64 bits", tree.ids == DrawnVolumeIds::kWide);
+  host_("a volume without file IDs", tree.ids == DrawnVolumeIds::kNone);
 
   // The faults and events, by the run's account.
   std::map<std::string, bool> accounted;

@@ -12,6 +12,16 @@
 // opening (the first, or the one after a failed read) is left out; a folder
 // whose reading fails at both openings fails its target's sum; so does a
 // target's own folder that cannot be opened, and a sum that reaches 2^64 - 1.
+// An opening or a read that fails is judged by its cause: one that leaves
+// nothing there to count (gone, access refused, no folder) leaves the folder
+// out at once, without another opening; any other (I/O, network, time-out)
+// fails its target's sum at an opening, and is read once more from the
+// start at a read. On a volume without file IDs every folder is listed, and
+// a link to a folder is opened but never followed: with nothing to tell
+// which folder it leads to, it might lead round in a loop.
+// Where IDs are wider than 64 bits, a listed 64-bit ID tells nothing: every
+// folder is told by its whole ID once it is opened, so a folder reported
+// with an ancestor's ID is opened, and not read.
 // The faults are those of a folder's own path: a folder reached through a
 // link meets none.
 //
@@ -38,7 +48,9 @@ struct ExpectedFigures {
 enum class FolderEnd {
   kListed,      // its items read to their end (at its first opening or its reopening)
   kLeftOut,     // gone, or a file, at its first opening or its reopening
-  kSeenBefore,  // a link to a folder that the walk lists already: opened, not read
+  kSeenBefore,  // a link to a folder that the walk lists already (or, where IDs are
+                // wide, a folder with an ancestor's ID), or any link on a volume
+                // without file IDs: opened, not read
   kFailed,      // its reading failed at both openings: the target's sum fails
 };
 
@@ -49,7 +61,10 @@ struct ExpectedFolder {
   bool ownPath = true;  // opened by its own path: its faults apply
   FolderEnd end = FolderEnd::kListed;
   int endOpening = 1;       // the opening at which its listing ends (2: after a failed read)
-  bool endsAtRead = false;  // left out by a file standing there: at that opening's first read
+  bool endsAtRead = false;  // left out at a read of that opening: a file standing there
+                            // (its first read), or a read that found nothing there
+  int endRead = 0;          // that read, from 0
+  bool endsAtOpening = false;  // left out or failed by an error of that opening
   int items = 0;            // the items its listing yields (kListed)
   std::uint64_t bytes = 0;  // its own files' sizes, added with saturation
 };

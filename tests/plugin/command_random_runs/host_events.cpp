@@ -71,6 +71,10 @@ void CALLBACK HostEvents::Fire(HWND, UINT, UINT_PTR self, DWORD) {
     const DrawnEvent& event = events.run_.events[i];
     if (event.atTheEnd ? atTheEnd : event.firing == firing) events.Play(i, dialog);
   }
+  // Enabled and disabled again in one message: nobody can tell that from
+  // a window left disabled, and the host's last word is disabled anyway.
+  if (events.enabledInFiring_) events.hostEnabled_ = true;
+  events.enabledInFiring_ = false;
 }
 
 void HostEvents::Play(size_t index, HWND dialog) {
@@ -98,6 +102,14 @@ void HostEvents::Play(size_t index, HWND dialog) {
         faults_.push_back(std::string("another window activated: the activation went to ") +
                           (GetActiveWindow() == dialog ? "the dialog" : "elsewhere"));
       }
+      break;
+    case DrawnEventKind::kHostEnables:
+      EnableWindow(topLevel_, TRUE);
+      enabledInFiring_ = true;
+      break;
+    case DrawnEventKind::kHostDisables:
+      EnableWindow(topLevel_, FALSE);
+      enabledInFiring_ = false;
       break;
     case DrawnEventKind::kNestedCommand:
       if (!nested_ || nested_->Called()) {

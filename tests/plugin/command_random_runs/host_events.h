@@ -49,6 +49,11 @@ class HostEvents {
   // The firings with the dialog up at which the host's window was enabled.
   const std::vector<int>& EnabledAt() const { return enabledAt_; }
   int QuitsPosted() const { return quits_; }
+  // The host enabled its own window at a firing, and did not disable it
+  // again in the same firing: the guard must take that as the host's wish
+  // and give the window back enabled. (Disabled at a later firing, the
+  // window was disabled already, by the guard: nobody can see that.)
+  bool HostEnabled() const { return hostEnabled_; }
   int LastQuitCode() const { return lastQuitCode_; }
   // By index into the run's events.
   const std::vector<EventPlayed>& Played() const { return played_; }
@@ -89,6 +94,8 @@ class HostEvents {
   int firingsWithoutDialog_ = 0;
   std::vector<int> enabledAt_;
   int quits_ = 0;
+  bool hostEnabled_ = false;
+  bool enabledInFiring_ = false;
   int lastQuitCode_ = 0;
   std::vector<EventPlayed> played_;
   std::vector<DWORD> firingTicks_;

@@ -113,7 +113,8 @@ void ListingWatch::OpeningDone(const std::wstring& path, int opening) {
   if (!watch || !watch->folder) return;
   const ExpectedFolder& folder = *watch->folder;
   if (folder.end == FolderEnd::kSeenBefore ||
-      (folder.end == FolderEnd::kLeftOut && !folder.endsAtRead && opening == folder.endOpening)) {
+      (folder.end == FolderEnd::kLeftOut && !folder.endsAtRead && opening == folder.endOpening) ||
+      (folder.end == FolderEnd::kFailed && folder.endsAtOpening && opening == folder.endOpening)) {
     End(*watch, now);
   }
 }
@@ -129,9 +130,10 @@ void ListingWatch::Reading(const std::wstring& path, int opening, int read, DWOR
   if (!watch || opening != watch->endOpening) return;
   const ExpectedFolder* folder = watch->folder;
   // A file standing where the folder was: its first read ends the listing,
-  // whatever else the read meets (a drawn failure, an abandoned hold).
+  // whatever else the read meets (a drawn failure, an abandoned hold); so
+  // does a read that finds nothing there.
   if (folder && folder->end == FolderEnd::kLeftOut) {
-    if (folder->endsAtRead && read == 0) End(*watch, now);
+    if (folder->endsAtRead && read == folder->endRead) End(*watch, now);
     return;
   }
   if (error != ERROR_SUCCESS) {

@@ -20,10 +20,15 @@ const char* const kAimNames[kAimCount] = {
     "every event",
     "host's thread lists",
     "nothing stored",
+    "128-bit file IDs",
+    "no file IDs",
+    "errors by cause",
+    "the host's own window",
 };
 
 // Per aim, in runs out of 1000 of a seed that draws its aims.
-const int kDrawnPerMille[kAimCount] = {30, 40, 30, 50, 20, 40, 60, 60, 80, 60, 60, 50, 50, 40, 40};
+const int kDrawnPerMille[kAimCount] = {30, 40, 30, 50, 20, 40, 60, 60, 80, 60, 60, 50, 50, 40, 40,
+                                          50, 50, 80, 60};
 
 }  // namespace
 
@@ -40,6 +45,8 @@ std::uint32_t AimsOf(std::uint64_t seed) {
   }
   // One folder, one place: a network drive holds no files of exabytes.
   if (Aims(aims, kAimHugeSums)) aims &= ~static_cast<std::uint32_t>(kAimNetwork);
+  // One volume, one kind of file ID.
+  if (Aims(aims, kAimWideIds)) aims &= ~static_cast<std::uint32_t>(kAimNoIds);
   return aims;
 }
 

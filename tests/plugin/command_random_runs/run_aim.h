@@ -26,8 +26,12 @@ enum RunAim : std::uint32_t {
   kAimEveryEvent = 1u << 12,         // an event of every kind while the dialog stays up
   kAimHostThread = 1u << 13,         // no worker: the host's thread lists
   kAimStoredNothing = 1u << 14,      // the host has stored none of its optional values
+  kAimWideIds = 1u << 15,            // 128-bit file IDs alike in their low 64 bits ("ReFS")
+  kAimNoIds = 1u << 16,              // a volume without file IDs
+  kAimErrorsByCause = 1u << 17,      // openings and reads that fail, by every cause
+  kAimHostWindow = 1u << 18,         // the host enables and disables its own window
 };
-inline constexpr int kAimCount = 15;
+inline constexpr int kAimCount = 19;
 
 // The aims of a seed: its high half, or, when that is 0, a few drawn from it.
 std::uint32_t AimsOf(std::uint64_t seed);

@@ -253,10 +253,15 @@ void CheckHost(Checks& checks, const std::string& refused) {
   const RunObserved& observed = checks.observed;
   const DrawnHost& host = checks.run.host;
   const HostEvents& events = checks.watches.events;
-  if (observed.enabledAfter == host.disabledBefore) {
+  // As the host last wanted it: enabled when it was so at the call or the
+  // host enabled it since (a disabling is the guard's own state meanwhile,
+  // which nobody can tell from it).
+  const bool wanted = !host.disabledBefore || events.HostEnabled();
+  if (observed.enabledAfter != wanted) {
     checks.Fault(std::string("the host's window is ") +
                  (observed.enabledAfter ? "enabled" : "disabled") + " after the call, " +
-                 (host.disabledBefore ? "disabled" : "enabled") + " before it");
+                 (host.disabledBefore ? "disabled" : "enabled") + " before it" +
+                 (events.HostEnabled() ? ", enabled by the host during it" : ""));
   }
   if (!events.EnabledAt().empty()) {
     checks.Fault("the host's window enabled at the timer's firing " +
