@@ -139,7 +139,8 @@ void AccountForFault(Accounter& account, const DrawnRun& run, const DrawnFolderF
     account.Add(
         faults.item == -1 ? "disk: the host's folder read fails once" : "disk: a read fails",
         "read " + std::to_string(faults.failRead) + " of " + name + " fails", played.readFailed,
-        unreachable, shouldOpen);    if (faults.item != -1 && LeavesNothingThere(faults.error)) {
+        unreachable, shouldOpen);
+    if (faults.item != -1 && LeavesNothingThere(faults.error)) {
       account.Add("disk: a read finds nothing there",
                   "read " + std::to_string(faults.failRead) + " of " + name + " fails with " +
                       std::to_string(faults.error),

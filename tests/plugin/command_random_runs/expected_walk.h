@@ -60,13 +60,13 @@ struct ExpectedFolder {
   int item = -1;        // the folder it opens (a link's goal for a link)
   bool ownPath = true;  // opened by its own path: its faults apply
   FolderEnd end = FolderEnd::kListed;
-  int endOpening = 1;       // the opening at which its listing ends (2: after a failed read)
-  bool endsAtRead = false;  // left out at a read of that opening: a file standing there
-                            // (its first read), or a read that found nothing there
-  int endRead = 0;          // that read, from 0
+  int endOpening = 1;          // the opening at which its listing ends (2: after a failed read)
+  bool endsAtRead = false;     // left out at a read of that opening: a file standing there
+                               // (its first read), or a read that found nothing there
+  int endRead = 0;             // that read, from 0
   bool endsAtOpening = false;  // left out or failed by an error of that opening
-  int items = 0;            // the items its listing yields (kListed)
-  std::uint64_t bytes = 0;  // its own files' sizes, added with saturation
+  int items = 0;               // the items its listing yields (kListed)
+  std::uint64_t bytes = 0;     // its own files' sizes, added with saturation
 };
 
 struct ExpectedWalk {

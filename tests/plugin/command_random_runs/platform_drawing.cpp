@@ -17,10 +17,9 @@ const std::vector<DWORD> kNothingThere = {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FO
                                           ERROR_PATH_NOT_FOUND, ERROR_DIRECTORY,
                                           ERROR_DELETE_PENDING};
 // Something there that could not be read: a device, a share, a time-out.
-const std::vector<DWORD> kUnreadable = {ERROR_IO_DEVICE,   ERROR_BAD_NETPATH,
-                                        ERROR_SEM_TIMEOUT, ERROR_NETNAME_DELETED,
-                                        ERROR_NOT_READY,   ERROR_SHARING_VIOLATION,
-                                        ERROR_CRC};
+const std::vector<DWORD> kUnreadable = {
+    ERROR_IO_DEVICE, ERROR_BAD_NETPATH,       ERROR_SEM_TIMEOUT, ERROR_NETNAME_DELETED,
+    ERROR_NOT_READY, ERROR_SHARING_VIOLATION, ERROR_CRC};
 
 // Folders walked by their own paths that no fault is drawn for yet.
 std::vector<int> FreeFolders(const DrawnRun& run) {

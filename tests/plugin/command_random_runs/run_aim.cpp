@@ -27,8 +27,8 @@ const char* const kAimNames[kAimCount] = {
 };
 
 // Per aim, in runs out of 1000 of a seed that draws its aims.
-const int kDrawnPerMille[kAimCount] = {30, 40, 30, 50, 20, 40, 60, 60, 80, 60, 60, 50, 50, 40, 40,
-                                          50, 50, 80, 60};
+const int kDrawnPerMille[kAimCount] = {30, 40, 30, 50, 20, 40, 60, 60, 80, 60,
+                                       60, 50, 50, 40, 40, 50, 50, 80, 60};
 
 }  // namespace
 
