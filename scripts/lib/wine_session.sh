@@ -18,7 +18,8 @@
 # each test on a free lane (a resource of the kind "lanes", one slot each,
 # in the resource file that the session writes), and the program's Wine takes
 # that lane's prefix and display (vardel_wine_lane, scripts/lib/
-# wine_settings.sh).
+# wine_settings.sh). Each lane's network drive (vardel_network_drive) maps a
+# folder of its own.
 source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
 
 # vardel_wine_lanes_file: the CTest resource file of the session's
@@ -74,6 +75,7 @@ vardel_wine_session() {
       rm -rf "$prefix"
       cp -a "$WINEPREFIX" "$prefix"
     fi
+    vardel_network_drive "$prefix" "$VARDEL_RUN_DIR/network-lane$lane"
     display=$(vardel_wine_display "$dir/xvfb-$lane.pid") || status=1
     printf 'WINEPREFIX=%q\nDISPLAY=%q\n' "$prefix" "$display" >"$dir/$lane.env"
     [ $lane -eq 0 ] || resources+=', '

@@ -17,13 +17,19 @@ vardel_wine_settings_env() {
 # The fonts of every run. Wine draws text with the fonts that fontconfig
 # names, so a run that saw the machine's fonts would measure the dialog's
 # texts with whatever the machine happens to have. Every run sees these and
-# nothing else (tests/scripts/wine_settings_test.cpp checks it): IPAGothic
-# and IPAPGothic, Debian's fonts-ipafont-gothic (scripts/setup.sh installs
-# it), a Japanese UI font of the kind every Japanese Windows has, with a
-# proportional face for the dialog's ＭＳ Ｐゴシック (see the replacements
-# below) and a fixed one.
+# what Wine itself ships, and nothing else (tests/scripts/wine_settings_test.cpp
+# checks it): IPAGothic and IPAPGothic, Debian's fonts-ipafont-gothic
+# (scripts/setup.sh installs it), a Japanese UI font of the kind every
+# Japanese Windows has, with a proportional face for the dialog's ＭＳ Ｐゴシック
+# (see the replacements below) and a fixed one.
 VARDEL_FONT_FILES=(/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
                    /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+# Wine's own fonts (Debian's fonts-wine, which the wine packages bring):
+# among them Marlett, whose glyphs are the caption buttons' symbols (its "r"
+# is the close box's cross). This Wine looks for them in its data folder's
+# ../fonts (/usr/share/fonts, where they are not) besides asking fontconfig,
+# so only the font set makes them seen.
+VARDEL_WINE_FONT_FOLDER=/usr/share/wine/fonts
 
 # vardel_font_set FOLDER: copies the fonts into FOLDER/fonts with a
 # fontconfig file that names that folder alone, its cache beside it, and
@@ -32,18 +38,33 @@ VARDEL_FONT_FILES=(/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
 # in for the system's: both builds see the same files.
 vardel_font_set() {
   local fonts=$1/fonts
-  mkdir -p "$fonts/files" "$fonts/cache"
+  mkdir -p "$fonts/files" "$fonts/wine" "$fonts/cache"
   cp "${VARDEL_FONT_FILES[@]}" "$fonts/files/"
+  cp "$VARDEL_WINE_FONT_FOLDER"/*.ttf "$fonts/wine/"
   cat >"$fonts/fonts.conf" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <dir>$fonts/files</dir>
+  <dir>$fonts/wine</dir>
   <cachedir>$fonts/cache</cachedir>
 </fontconfig>
 CONF
   export FONTCONFIG_FILE=$fonts/fonts.conf
   unset FONTCONFIG_PATH FONTCONFIG_SYSROOT
+}
+
+# The network drive of a test session: a drive letter that Wine reports as
+# remote (GetDriveTypeW: DRIVE_REMOTE), for the runs that check what the
+# command does on a network folder. Wine's mount manager takes a drive's
+# type from HKLM\Software\Wine\Drives (the prefix settings below) when it
+# starts, for each drive that dosdevices maps: vardel_network_drive PREFIX
+# FOLDER maps the drive to FOLDER before the prefix's server and services
+# start (scripts/lib/wine_session.sh), each lane to a folder of its own.
+VARDEL_NETWORK_DRIVE=n:
+vardel_network_drive() {
+  mkdir -p "$2"
+  ln -sfn "$2" "$1/dosdevices/$VARDEL_NETWORK_DRIVE"
 }
 
 # vardel_wine_prefix_settings WINE...: writes the test prefix's settings into
@@ -68,6 +89,11 @@ Windows Registry Editor Version 5.00
 ; A program that crashes ends at once instead of waiting for a debugger.
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
+
+; The test session's network drive (vardel_network_drive): Wine reports
+; it as remote.
+[HKEY_LOCAL_MACHINE\Software\Wine\Drives]
+"n:"="network"
 
 ; 96 DPI, whatever the display says: dialog units come out in the same
 ; pixels on every machine.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "present/size_text.h"
+#include "tests/support/size_text_examples.h"
 #include "tests/support/size_units.h"
 
 namespace {
@@ -24,70 +25,25 @@ std::wstring SizeText(std::uint64_t size, const SizeUnits& units) {
   return FormatSizeText(EntryOfSize(size), FormatOfUnits(units), UnknownSum::kFailed);
 }
 
-// The columns of the worked examples: no units; base 1024 with two decimals
-// and without; base 1000 with two decimals and without; base 1024, KB only,
-// two decimals.
-const SizeUnits kColumns[6] = {
-    {0, 1024, 0, 0}, {1, 1024, 1, 0}, {1, 1024, 0, 0},
-    {1, 1000, 1, 0}, {1, 1000, 0, 0}, {1, 1024, 1, 1},
-};
-const char* const kColumnNames[6] = {
-    "no units",           "1024, two decimals", "1024, no decimals",
-    "1000, two decimals", "1000, no decimals",  "1024, KB only, two decimals",
-};
-
-struct ExampleRow {
-  std::uint64_t size;
-  const wchar_t* texts[6];
-};
-
-const ExampleRow kExamples[] = {
-    {0, {L"0", L"0", L"0", L"0", L"0", L"0"}},
-    {999, {L"999", L"999", L"999", L"999", L"999", L"999"}},
-    {1000, {L"1,000", L"1000", L"1000", L"1000", L"1000", L"1000"}},
-    {1001, {L"1,001", L"1001", L"1001", L"1.00KB", L"1KB", L"1001"}},
-    {1024, {L"1,024", L"1024", L"1024", L"1.02KB", L"1KB", L"1024"}},
-    {1025, {L"1,025", L"1.00KB", L"1KB", L"1.02KB", L"1KB", L"1.00KB"}},
-    {1152, {L"1,152", L"1.13KB", L"1KB", L"1.15KB", L"1KB", L"1.13KB"}},
-    {1536, {L"1,536", L"1.50KB", L"2KB", L"1.54KB", L"2KB", L"1.50KB"}},
-    {2560, {L"2,560", L"2.50KB", L"3KB", L"2.56KB", L"3KB", L"2.50KB"}},
-    {1000000, {L"1,000,000", L"976.56KB", L"977KB", L"1000.00KB", L"1000KB", L"976.56KB"}},
-    {1048576, {L"1,048,576", L"1024.00KB", L"1024KB", L"1.05MB", L"1MB", L"1024.00KB"}},
-    {1049088, {L"1,049,088", L"1024.50KB", L"1025KB", L"1.05MB", L"1MB", L"1024.50KB"}},
-    {1073741824, {L"1,073,741,824", L"1024.00MB", L"1024MB", L"1.07GB", L"1GB", L"1048576.00KB"}},
-    {1234567890, {L"1,234,567,890", L"1.15GB", L"1GB", L"1.23GB", L"1GB", L"1205632.71KB"}},
-    {5368709120, {L"5,368,709,120", L"5.00GB", L"5GB", L"5.37GB", L"5GB", L"5242880.00KB"}},
-    {18446744073709551614u,
-     {L"18,446,744,073,709,551,614", L"16.00EB", L"16EB", L"18.45EB", L"18EB",
-      L"18014398509481984.00KB"}},
-};
+SizeUnits UnitsOf(const SizeTextColumn& column) {
+  const HostSizeStyle& style = column.style;
+  return {style.scaled ? 1u : 0u, static_cast<DWORD>(style.base), style.twoDecimals ? 1u : 0u,
+          style.kbOnly ? 1u : 0u};
+}
 
 TEST(SizeText, WorkedExamplesEveryCell) {
-  for (const ExampleRow& row : kExamples) {
-    for (int column = 0; column < 6; ++column) {
-      SCOPED_TRACE(std::to_string(row.size) + " bytes, " + kColumnNames[column]);
-      EXPECT_EQ(SizeText(row.size, kColumns[column]), row.texts[column]);
+  for (const SizeTextExample& row : kSizeTextExamples) {
+    for (int column = 0; column < kSizeTextColumnCount; ++column) {
+      SCOPED_TRACE(std::to_string(row.size) + " bytes, " + kSizeTextColumns[column].name);
+      EXPECT_EQ(SizeText(row.size, UnitsOf(kSizeTextColumns[column])), row.texts[column]);
     }
   }
 }
 
 TEST(SizeText, ScaledValuesRoundHalfUpByTheirStoredDigits) {
-  const struct {
-    std::uint64_t size;
-    SizeUnits units;
-    const wchar_t* text;
-  } cases[] = {
-      {1152, {1, 1024, 1, 0}, L"1.13KB"},       // 1.125 exactly
-      {2560, {1, 1024, 0, 0}, L"3KB"},          // 2.5 exactly
-      {1049088, {1, 1024, 0, 0}, L"1025KB"},    // 1024.5 exactly
-      {1025, {1, 1000, 1, 0}, L"1.02KB"},       // 1.0249999999999999111...
-      {1075, {1, 1000, 1, 0}, L"1.08KB"},       // 1.07499999999999995559..., 17 digits: 1.075
-      {999995, {1, 1000, 1, 0}, L"1000.00KB"},  // 999.995000000000004547...
-      {1536, {1, 1000, 0, 0}, L"2KB"},          // 1.536
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size) + " bytes at base " + std::to_string(c.units.unitBase));
-    EXPECT_EQ(SizeText(c.size, c.units), c.text);
+  for (const SizeTextRounding& c : kSizeTextRoundings) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes, " + c.column.name);
+    EXPECT_EQ(SizeText(c.size, UnitsOf(c.column)), c.text);
   }
 }
 
@@ -175,7 +131,8 @@ TEST(CountText, NoCountColumnGivesAnEmptyText) {
 // without a count column; only such a sum shows it.
 TEST(SizeText, UnknownSizeIsCancelledOrFailedAsTold) {
   const FolderEntry unknown = EntryOfSize(kSizeUnknown);
-  for (const SizeUnits& units : kColumns) {
+  for (const SizeTextColumn& column : kSizeTextColumns) {
+    const SizeUnits units = UnitsOf(column);
     for (bool countColumn : {true, false}) {
       SCOPED_TRACE(testing::Message() << "count column " << countColumn);
       EXPECT_EQ(FormatSizeText(unknown, FormatOfUnits(units), UnknownSum::kCancelled), L"中止");
@@ -185,7 +142,9 @@ TEST(SizeText, UnknownSizeIsCancelledOrFailedAsTold) {
     }
   }
   FolderEntry known = EntryOfSize(18446744073709551614u);
-  EXPECT_NE(FormatSizeText(known, FormatOfUnits(kColumns[0]), UnknownSum::kCancelled), L"中止");
+  EXPECT_NE(
+      FormatSizeText(known, FormatOfUnits(UnitsOf(kSizeTextColumns[0])), UnknownSum::kCancelled),
+      L"中止");
   EXPECT_EQ(FormatCountText(known, true, UnknownSum::kCancelled), L"0files/0dirs");
 }
 

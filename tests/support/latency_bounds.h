@@ -15,6 +15,10 @@ inline constexpr DWORD kDialogDelayPromiseMs = 1000;
 // The run ends this soon after a cancel click, or after the held call that
 // a cancel waited for returns.
 inline constexpr DWORD kCancelToEndPromiseMs = 100;
+// After a cancel the rows not written yet are written and the list sorted:
+// this much more for every target row (32,000 rows took 0.3 s after a cancel
+// at half of them, scripts/benchmark_list.sh).
+inline constexpr DWORD kCancelToEndPerThousandRowsPromiseMs = 20;
 // The host's thread answers its messages at least this often while a run
 // goes on (a host timer of 50 ms fires late by at most this).
 inline constexpr DWORD kMessageGapPromiseMs = 250;
@@ -37,6 +41,11 @@ inline DWORD BusyMachineBoundMs(DWORD promiseMs) {
 }
 
 inline const DWORD kCancelToEndBoundMs = BusyMachineBoundMs(kCancelToEndPromiseMs);
+// The same for a run of so many target rows.
+inline DWORD CancelToEndBoundMs(size_t rows) {
+  return BusyMachineBoundMs(kCancelToEndPromiseMs +
+                            static_cast<DWORD>(rows * kCancelToEndPerThousandRowsPromiseMs / 1000));
+}
 inline const DWORD kMessageGapBoundMs = BusyMachineBoundMs(kMessageGapPromiseMs);
 // The dialog is due at its delay; a busy machine may hold the host's thread
 // for one more gap before the dialog is seen.

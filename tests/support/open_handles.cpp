@@ -81,10 +81,7 @@ std::vector<HANDLE> HandlesAdded(const std::vector<HANDLE>& before,
   return added;
 }
 
-std::string DescribeHandle(HANDLE handle) {
-  char value[32];
-  std::snprintf(value, sizeof value, "%p", handle);
-  std::string text = value;
+std::string HandleKind(HANDLE handle) {
   const auto query =
       reinterpret_cast<QueryObject>(reinterpret_cast<void*>(NtdllFunction("NtQueryObject")));
   // The type's record begins with its name.
@@ -92,19 +89,56 @@ std::string DescribeHandle(HANDLE handle) {
     UNICODE_STRING name;
     ULONG_PTR room[256];
   } type = {};
-  if (query && query(handle, kObjectTypeInformation, &type, sizeof type, nullptr) == 0) {
-    text += " " + ToUtf8(std::wstring(type.name.Buffer, type.name.Length / sizeof(wchar_t)));
+  if (!query || query(handle, kObjectTypeInformation, &type, sizeof type, nullptr) != 0 ||
+      !type.name.Buffer) {
+    return std::string();
   }
-  // The object's name where it has one (a key's path, a file's).
+  return ToUtf8(std::wstring(type.name.Buffer, type.name.Length / sizeof(wchar_t)));
+}
+
+std::string HandleName(HANDLE handle) {
+  const auto query =
+      reinterpret_cast<QueryObject>(reinterpret_cast<void*>(NtdllFunction("NtQueryObject")));
   union {
     UNICODE_STRING name;
     ULONG_PTR room[512];
   } name = {};
-  if (query && query(handle, kObjectNameInformation, &name, sizeof name, nullptr) == 0 &&
-      name.name.Buffer) {
-    text += " " + ToUtf8(std::wstring(name.name.Buffer, name.name.Length / sizeof(wchar_t)));
+  if (!query || query(handle, kObjectNameInformation, &name, sizeof name, nullptr) != 0 ||
+      !name.name.Buffer) {
+    return std::string();
   }
+  return ToUtf8(std::wstring(name.name.Buffer, name.name.Length / sizeof(wchar_t)));
+}
+
+std::string DescribeHandle(HANDLE handle) {
+  char value[32];
+  std::snprintf(value, sizeof value, "%p", handle);
+  std::string text = value;
+  const std::string kind = HandleKind(handle);
+  const std::string name = HandleName(handle);
+  if (!kind.empty()) text += " " + kind;
+  if (!name.empty()) text += " " + name;
   return text;
+}
+
+std::vector<SeenHandle> SeenHandles() {
+  std::vector<SeenHandle> seen;
+  for (HANDLE handle : OpenHandles())
+    seen.push_back({handle, HandleKind(handle), HandleName(handle)});
+  return seen;
+}
+
+std::vector<SeenHandle> SeenHandlesAdded(const std::vector<SeenHandle>& before,
+                                         const std::vector<SeenHandle>& after) {
+  std::vector<SeenHandle> added;
+  size_t old = 0;
+  for (const SeenHandle& handle : after) {
+    while (old < before.size() && before[old].value < handle.value) ++old;
+    const bool same = old < before.size() && before[old].value == handle.value &&
+                      before[old].kind == handle.kind && before[old].name == handle.name;
+    if (!same) added.push_back(handle);
+  }
+  return added;
 }
 
 int ThreadCount() {

@@ -23,5 +23,27 @@ std::vector<HANDLE> HandlesAdded(const std::vector<HANDLE>& before,
 // system tells them.
 std::string DescribeHandle(HANDLE handle);
 
+// The kind of object a handle of this process is ("Event", "File", "Key",
+// "Thread"...), and its name where it has one (a key's path, a file's);
+// empty where the system does not tell.
+std::string HandleKind(HANDLE handle);
+std::string HandleName(HANDLE handle);
+
+// A handle with its kind and name, as they were when it was looked at.
+struct SeenHandle {
+  HANDLE value = nullptr;
+  std::string kind;
+  std::string name;
+};
+
+// Every handle of this process now, with kind and name, in ascending order.
+std::vector<SeenHandle> SeenHandles();
+
+// The handles of after that before does not hold: a value not there before,
+// or one that stands for another object now (a kind or a name other than
+// before: a handle closed and its value given to a new one).
+std::vector<SeenHandle> SeenHandlesAdded(const std::vector<SeenHandle>& before,
+                                         const std::vector<SeenHandle>& after);
+
 // How many threads this process has now; -1 when the system would not tell.
 int ThreadCount();

@@ -1,6 +1,8 @@
 #include "tests/plugin/command_random_runs/disk_faults.h"
 
 #include "common/handles.h"
+#include "sizing/directory_reader.h"
+#include "tests/plugin/command_random_runs/exclusive.h"
 #include "tests/support/latency_bounds.h"
 #include "tests/support/time_scale.h"
 #include "tools/host_model/find_handle.h"
@@ -15,17 +17,6 @@ constexpr DWORD kCancelWithinMs = 20000;
 // An opening on another thread this long after a held call was abandoned
 // cannot have started before the run was stopping.
 constexpr DWORD kOpeningsSettleMs = 200;
-
-class Lock {
- public:
-  explicit Lock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-  ~Lock() { ReleaseSRWLockExclusive(&lock_); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  SRWLOCK& lock_;
-};
 
 std::wstring WithoutFinalSeparator(std::wstring path) {
   while (path.size() > 1 && path.back() == L'\\') path.pop_back();
@@ -59,8 +50,13 @@ std::uint64_t FileIdOf(const std::wstring& path) {
 
 }  // namespace
 
-DiskFaults::DiskFaults(const DrawnRun& run, const std::wstring& hostFolder, RunLog& log)
-    : run_(run), log_(log), hostFolder_(L"\\\\?\\" + WithoutFinalSeparator(hostFolder)) {
+DiskFaults::DiskFaults(const DrawnRun& run, const std::wstring& hostFolder, RunLog& log,
+                       ListingWatch& watch)
+    : run_(run),
+      log_(log),
+      watch_(watch),
+      hostFolder_(L"\\\\?\\" + WithoutFinalSeparator(hostFolder)),
+      played_(run.faults.size()) {
   paths_[hostFolder_].item = -1;
   for (const DrawnFolderFaults& faults : run.faults) {
     if (faults.item != -1) {
@@ -111,35 +107,46 @@ ListingHooks DiskFaults::Hooks() {
   ListingHooks hooks;
   hooks.context = this;
   hooks.beforeOpen = BeforeOpen;
+  hooks.openError = OpenError;
   hooks.beforeRead = BeforeRead;
-  if (!fileIds_.empty()) hooks.fileId = FileId;
+  // Always: the watch counts the items that each listing yields.
+  hooks.fileId = FileId;
+  if (run_.tree.ids != DrawnVolumeIds::kAsTheDiskGives) {
+    hooks.identity = Identity;
+    hooks.fileSystem = FileSystem;
+  }
   return hooks;
 }
 
 void DiskFaults::Cancelled(DWORD tick) {
-  const Lock hold(lock_);
+  const Exclusive hold(lock_);
   if (!cancelled_) cancelTick_ = tick;
   cancelled_ = true;
 }
 
 std::vector<HoldSeen> DiskFaults::Holds() const {
-  const Lock hold(lock_);
+  const Exclusive hold(lock_);
   return holds_;
 }
 
 std::vector<std::string> DiskFaults::Faults() const {
-  const Lock hold(lock_);
+  const Exclusive hold(lock_);
   return faults_;
 }
 
 std::vector<std::string> DiskFaults::SetUpFaults() const {
-  const Lock hold(lock_);
+  const Exclusive hold(lock_);
   return setUpFaults_;
 }
 
-DiskPlayed DiskFaults::Played() const {
-  const Lock hold(lock_);
+std::vector<FaultPlayed> DiskFaults::Played() const {
+  const Exclusive hold(lock_);
   return played_;
+}
+
+DWORD DiskFaults::CancelTick() const {
+  const Exclusive hold(lock_);
+  return cancelled_ ? cancelTick_ : 0;
 }
 
 void DiskFaults::Fault(const std::string& what) {
@@ -163,7 +170,7 @@ void DiskFaults::BeforeOpen(void* self, const std::wstring& path) noexcept {
   const DrawnFolderFaults* faults = nullptr;
   int opening = 0;
   {
-    const Lock hold(disk.lock_);
+    const Exclusive hold(disk.lock_);
     PathState& state = disk.StateOf(path);
     opening = ++state.openings;
     const std::string name = ToUtf8(path);
@@ -184,21 +191,30 @@ void DiskFaults::BeforeOpen(void* self, const std::wstring& path) noexcept {
     }
     if (opening == 3) disk.Fault(name + " opened a third time");
     if (state.item != -2) faults = FaultsOf(disk.run_, state.item);
+    if (faults) disk.played_[disk.IndexOf(*faults)].openings = opening;
   }
-  disk.log_.Add("disk: opening " + std::to_string(opening) + " of " + disk.Relative(path));
-  if (!faults) return;
-  if (opening == 1 && faults->hold != DrawnHold::kNone && !faults->holdInRead) {
-    disk.Hold(*faults, path);
+  disk.watch_.OpeningReached(path, opening);
+  // Folders without faults are many in a large run: only the others, and
+  // every opening but the first.
+  if (faults || opening > 1) {
+    disk.log_.Add("disk: opening " + std::to_string(opening) + " of " + disk.Relative(path));
   }
-  const DrawnOpenFault change = opening == 1   ? faults->atOpen
-                                : opening == 2 ? faults->atReopen
-                                               : DrawnOpenFault::kNone;
-  if (change != DrawnOpenFault::kNone) {
-    disk.Change(path, change);
-    const Lock hold(disk.lock_);
-    disk.StateOf(path).changed = true;
-    if (opening == 2) ++disk.played_.reopenChanges;
+  if (faults) {
+    if (opening == 1 && faults->hold != DrawnHold::kNone && !faults->holdInRead) {
+      disk.Hold(*faults, path);
+    }
+    const DrawnOpenFault change = opening == 1   ? faults->atOpen
+                                  : opening == 2 ? faults->atReopen
+                                                 : DrawnOpenFault::kNone;
+    if (change != DrawnOpenFault::kNone) {
+      const bool done = disk.Change(path, change);
+      const Exclusive hold(disk.lock_);
+      disk.StateOf(path).changed = true;
+      FaultPlayed& played = disk.played_[disk.IndexOf(*faults)];
+      (opening == 1 ? played.changedAtOpen : played.changedAtReopen) = done;
+    }
   }
+  disk.watch_.OpeningDone(path, opening);
 }
 
 DWORD DiskFaults::BeforeRead(void* self, const std::wstring& path, int read) noexcept {
@@ -206,35 +222,88 @@ DWORD DiskFaults::BeforeRead(void* self, const std::wstring& path, int read) noe
   const DrawnFolderFaults* faults = nullptr;
   int opening = 0;
   {
-    const Lock hold(disk.lock_);
+    const Exclusive hold(disk.lock_);
     PathState& state = disk.StateOf(path);
     opening = state.openings;
     if (state.item != -2) faults = FaultsOf(disk.run_, state.item);
+    if (faults) {
+      FaultPlayed& played = disk.played_[disk.IndexOf(*faults)];
+      if (opening == 1) played.readsAtFirst = read + 1;
+      if (opening == 2) played.readsAtSecond = read + 1;
+    }
   }
-  if (!faults) return ERROR_SUCCESS;
   DWORD error = ERROR_SUCCESS;
-  if (opening == 1 && read == 0 && faults->hold != DrawnHold::kNone && faults->holdInRead &&
-      disk.Hold(*faults, path)) {
-    error = ERROR_OPERATION_ABORTED;  // as a read abandoned by the platform fails
+  if (faults) {
+    if (opening == 1 && read == 0 && faults->hold != DrawnHold::kNone && faults->holdInRead &&
+        disk.Hold(*faults, path)) {
+      error = ERROR_OPERATION_ABORTED;  // as a read abandoned by the platform fails
+    }
+    if (error == ERROR_SUCCESS && opening == 1 && read == faults->failRead) error = faults->error;
+    if (opening == 2 && read == faults->failReadAgain) error = faults->error;
   }
-  if (error == ERROR_SUCCESS && opening == 1 && read == faults->failRead) error = faults->error;
-  if (opening == 2 && read == faults->failReadAgain) error = faults->error;
   if (error != ERROR_SUCCESS) {
     disk.log_.Add("disk: read " + std::to_string(read) + " of opening " + std::to_string(opening) +
                   " of " + disk.Relative(path) + " fails with " + std::to_string(error));
-    const Lock hold(disk.lock_);
+    const Exclusive hold(disk.lock_);
     if (opening == 1) disk.StateOf(path).readFailedAtFirst = true;
-    if (faults->item == -1) {
-      ++disk.played_.hostFolderReadFailures;
-    } else if (error != ERROR_OPERATION_ABORTED) {
-      ++(opening == 1 ? disk.played_.readFailures : disk.played_.readFailuresAgain);
+    if (error != ERROR_OPERATION_ABORTED) {
+      FaultPlayed& played = disk.played_[disk.IndexOf(*faults)];
+      if (opening == 1) played.readFailed = true;
+      if (opening == 2) played.readFailedAgain = true;
     }
+  }
+  disk.watch_.Reading(path, opening, read, error);
+  return error;
+}
+
+DWORD DiskFaults::OpenError(void* self, const std::wstring& path) noexcept {
+  DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  DWORD error = ERROR_SUCCESS;
+  int opening = 0;
+  {
+    const Exclusive hold(disk.lock_);
+    PathState& state = disk.StateOf(path);
+    if (state.item == -2) return ERROR_SUCCESS;
+    const DrawnFolderFaults* faults = FaultsOf(disk.run_, state.item);
+    if (!faults) return ERROR_SUCCESS;
+    opening = state.openings;
+    FaultPlayed& played = disk.played_[disk.IndexOf(*faults)];
+    if (opening == 1 && faults->openError != ERROR_SUCCESS) {
+      error = faults->openError;
+      played.openFailed = true;
+    } else if (opening == 2 && faults->reopenError != ERROR_SUCCESS) {
+      error = faults->reopenError;
+      played.reopenFailed = true;
+    }
+  }
+  if (error != ERROR_SUCCESS) {
+    disk.log_.Add("disk: opening " + std::to_string(opening) + " of " + disk.Relative(path) +
+                  " fails with " + std::to_string(error));
   }
   return error;
 }
 
-std::uint64_t DiskFaults::FileId(void* self, std::uint64_t fileId) noexcept {
+void DiskFaults::Identity(void* self, const std::wstring&, FolderIdentity& identity) noexcept {
   const DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  if (disk.run_.tree.ids == DrawnVolumeIds::kNone) {
+    identity.low = 0;
+    identity.high = 0;
+  } else if (identity.low != 0) {
+    // Every folder's low half alike; the whole ID still tells them apart.
+    identity.high = identity.low;
+    identity.low = 0x5EED;
+  }
+}
+
+void DiskFaults::FileSystem(void* self, const std::wstring&, std::wstring& name) noexcept {
+  const DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  if (disk.run_.tree.ids == DrawnVolumeIds::kWide) name = L"ReFS";
+}
+
+std::uint64_t DiskFaults::FileId(void* self, std::uint64_t fileId) noexcept {
+  DiskFaults& disk = *static_cast<DiskFaults*>(self);
+  disk.watch_.Item();
+  if (disk.run_.tree.ids == DrawnVolumeIds::kNone) return 0;
   const auto replaced = disk.fileIds_.find(fileId);
   return replaced == disk.fileIds_.end() ? fileId : replaced->second;
 }
@@ -243,17 +312,16 @@ bool DiskFaults::Hold(const DrawnFolderFaults& faults, const std::wstring& path)
   const size_t fault = static_cast<size_t>(&faults - run_.faults.data());
   size_t index = 0;
   {
-    const Lock hold(lock_);
+    const Exclusive hold(lock_);
     HoldSeen seen;
     seen.item = faults.item;
+    seen.thread = GetCurrentThreadId();
     seen.kind = faults.hold;
     seen.start = GetTickCount();
     holds_.push_back(seen);
     released_.push_back(false);
     index = holds_.size() - 1;
-    ++played_.holds[static_cast<int>(faults.hold)];
-    if (faults.holdInRead) ++played_.holdsInRead;
-    if (faults.hold == DrawnHold::kSleep && faults.holdMs >= 1000) ++played_.longHolds;
+    played_[IndexOf(faults)].held = true;
   }
   log_.Add("disk: held in " + Relative(path));
   bool abandoned = false;
@@ -263,18 +331,19 @@ bool DiskFaults::Hold(const DrawnFolderFaults& faults, const std::wstring& path)
     abandoned = pipes_[fault]->Hold();
   }
   log_.Add("disk: the hold in " + Relative(path) + (abandoned ? " abandoned" : " ends"));
-  const Lock hold(lock_);
+  const Exclusive hold(lock_);
   HoldSeen& seen = holds_[index];
   seen.end = GetTickCount();
   seen.abandoned = abandoned;
   if (abandoned) {
     abandonedThreads_[GetCurrentThreadId()] = WithoutFinalSeparator(path);
     if (abandonTick_ == 0) abandonTick_ = seen.end;
+    played_[IndexOf(faults)].abandoned = true;
   }
   return abandoned;
 }
 
-void DiskFaults::Change(const std::wstring& path, DrawnOpenFault change) {
+bool DiskFaults::Change(const std::wstring& path, DrawnOpenFault change) {
   const std::wstring folder = WithoutFinalSeparator(path);
   bool done = RemoveTree(folder);
   if (done && change == DrawnOpenFault::kBecomeFile) {
@@ -285,13 +354,12 @@ void DiskFaults::Change(const std::wstring& path, DrawnOpenFault change) {
   }
   log_.Add("disk: " + Relative(path) +
            (change == DrawnOpenFault::kVanish ? " removed" : " replaced by a file"));
-  const Lock hold(lock_);
   if (!done) {
+    const Exclusive hold(lock_);
     setUpFaults_.push_back("the disk's play failed: " + ToUtf8(folder) + " could not be " +
                            (change == DrawnOpenFault::kVanish ? "removed" : "replaced"));
-  } else {
-    ++(change == DrawnOpenFault::kVanish ? played_.vanished : played_.becameFiles);
   }
+  return done;
 }
 
 DWORD WINAPI DiskFaults::EndHolds(void* self) {
@@ -300,7 +368,7 @@ DWORD WINAPI DiskFaults::EndHolds(void* self) {
     // The time read under the lock: a hold that began between a reading
     // before it and the lock would be seen as begun in the future, long
     // ago as the ticks' difference goes, and released at once.
-    const Lock hold(disk.lock_);
+    const Exclusive hold(disk.lock_);
     const DWORD now = GetTickCount();
     for (size_t i = 0; i < disk.holds_.size(); ++i) {
       HoldSeen& seen = disk.holds_[i];

@@ -2,10 +2,14 @@
 // whichever thread lists: openings held (a wait the platform cannot
 // abandon, or a read of an empty pipe that a cancel's CancelSynchronousIo
 // abandons), reads that fail, folders removed or replaced by a file just
-// before their opening, file IDs reported as an ancestor's. It also watches
-// what the command does at the disk: a folder opened a second time only
-// after a failed read (once), a third time never, and nothing opened by a
-// thread once its held call was abandoned (the run was stopping then).
+// before their opening, openings that fail with a drawn error, file IDs
+// reported as an ancestor's, wider than 64 bits or none at all; what became of
+// each drawn fault is kept for the run's account (draw_account.h). It also
+// watches what the command does at the disk: a folder opened a second time
+// only after a failed read (once), a third time never, and nothing opened by
+// a thread once its held call was abandoned (the run was stopping then);
+// and it tells the listing watch (listing_watch.h) of every opening, read
+// and item.
 #pragma once
 
 #include <windows.h>
@@ -18,12 +22,14 @@
 
 #include "sizing/listing_hooks.h"
 #include "tests/plugin/command_random_runs/drawn_run.h"
+#include "tests/plugin/command_random_runs/listing_watch.h"
 #include "tests/plugin/command_random_runs/run_log.h"
 #include "tests/support/pipe_hold.h"
 
 // A hold as it happened.
 struct HoldSeen {
   int item = -1;
+  DWORD thread = 0;
   DrawnHold kind = DrawnHold::kNone;
   DWORD start = 0;
   DWORD end = 0;           // 0: not ended
@@ -31,23 +37,26 @@ struct HoldSeen {
   bool forced = false;     // ended by the test, seconds after the cancel that should have
 };
 
-// What the disk's play did, for the count of events.
-struct DiskPlayed {
-  int holds[4] = {};  // by DrawnHold
-  int longHolds = 0;  // held past the dialog's second
-  int holdsInRead = 0;
-  int readFailures = 0;       // at a first opening
-  int readFailuresAgain = 0;  // at the opening after a failed read
-  int hostFolderReadFailures = 0;
-  int vanished = 0;
-  int becameFiles = 0;
-  int reopenChanges = 0;  // vanished or became a file before a reopening
+// What became of one folder's drawn faults (by index into the run's faults).
+struct FaultPlayed {
+  int openings = 0;
+  int readsAtFirst = 0;    // reads of its first opening that were reached
+  int readsAtSecond = 0;   // reads of its reopening that were reached
+  bool held = false;       // its hold began
+  bool abandoned = false;  // its hold was abandoned by the platform
+  bool changedAtOpen = false;
+  bool changedAtReopen = false;
+  bool readFailed = false;       // the drawn read of the first opening failed
+  bool readFailedAgain = false;  // the drawn read of the reopening failed
+  bool openFailed = false;       // its first opening failed with the drawn error
+  bool reopenFailed = false;     // its opening after the failed read did
 };
 
 class DiskFaults {
  public:
-  // hostFolder: the host's folder, ending in a backslash.
-  DiskFaults(const DrawnRun& run, const std::wstring& hostFolder, RunLog& log);
+  // hostFolder: the host's folder, ending in a backslash; watch: told of
+  // every opening, read and item.
+  DiskFaults(const DrawnRun& run, const std::wstring& hostFolder, RunLog& log, ListingWatch& watch);
   ~DiskFaults();
   DiskFaults(const DiskFaults&) = delete;
   DiskFaults& operator=(const DiskFaults&) = delete;
@@ -67,7 +76,10 @@ class DiskFaults {
   std::vector<HoldSeen> Holds() const;
   std::vector<std::string> Faults() const;
   std::vector<std::string> SetUpFaults() const;
-  DiskPlayed Played() const;
+  // By index into the run's faults.
+  std::vector<FaultPlayed> Played() const;
+  // The tick of the first cancel, 0 when none.
+  DWORD CancelTick() const;
 
  private:
   struct PathState {
@@ -78,21 +90,31 @@ class DiskFaults {
   };
 
   static void BeforeOpen(void* self, const std::wstring& path) noexcept;
+  static DWORD OpenError(void* self, const std::wstring& path) noexcept;
   static DWORD BeforeRead(void* self, const std::wstring& path, int read) noexcept;
+  // The volume's file IDs as drawn: wide ones alike in their low halves on
+  // a file system named "ReFS", or none.
+  static void Identity(void* self, const std::wstring& path, FolderIdentity& identity) noexcept;
+  static void FileSystem(void* self, const std::wstring& path, std::wstring& name) noexcept;
   static std::uint64_t FileId(void* self, std::uint64_t fileId) noexcept;
   static DWORD WINAPI EndHolds(void* self);
 
   // Holds the calling thread as drawn for the fault; true when abandoned.
   bool Hold(const DrawnFolderFaults& faults, const std::wstring& path);
-  // Removes the folder, or replaces it by a file.
-  void Change(const std::wstring& path, DrawnOpenFault change);
+  // Removes the folder, or replaces it by a file; false when it could not.
+  bool Change(const std::wstring& path, DrawnOpenFault change);
   void Fault(const std::string& what);           // under the lock
   PathState& StateOf(const std::wstring& path);  // under the lock
   // The path below the host's folder, for the log.
   std::string Relative(const std::wstring& path) const;
 
+  size_t IndexOf(const DrawnFolderFaults& faults) const {
+    return static_cast<size_t>(&faults - run_.faults.data());
+  }
+
   const DrawnRun& run_;
   RunLog& log_;
+  ListingWatch& watch_;
   std::wstring hostFolder_;  // literal, without the final backslash
   mutable SRWLOCK lock_ = SRWLOCK_INIT;
   std::map<std::wstring, PathState> paths_;
@@ -106,7 +128,7 @@ class DiskFaults {
   bool cancelled_ = false;
   std::vector<std::string> faults_;
   std::vector<std::string> setUpFaults_;
-  DiskPlayed played_;
+  std::vector<FaultPlayed> played_;
   HANDLE stop_ = nullptr;
   HANDLE thread_ = nullptr;
 };

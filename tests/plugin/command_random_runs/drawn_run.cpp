@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tests/plugin/command_random_runs/run_aim.h"
 #include "tools/host_model/text_conversion.h"
 
 std::wstring RelativePath(const DrawnTree& tree, int item) {
@@ -32,14 +33,8 @@ bool Holds(const DrawnTree& tree, int ancestor, int item) {
   return false;
 }
 
-std::wstring DisplayNameOf(const DrawnHost& host, const DrawnItem& item) {
-  std::wstring name = item.name;
-  for (wchar_t& unit : name) {
-    if (host.letterCase == 1 && unit >= L'a' && unit <= L'z') unit = unit - L'a' + L'A';
-    if (host.letterCase == 2 && unit >= L'A' && unit <= L'Z') unit = unit - L'A' + L'a';
-  }
-  if (item.folder && host.folderMark) name += L'\\';
-  return name;
+const std::vector<int>& ChildrenOf(const DrawnTree& tree, int folder) {
+  return folder == -1 ? tree.top : tree.items[folder].children;
 }
 
 const DrawnFolderFaults* FaultsOf(const DrawnRun& run, int item) {
@@ -61,6 +56,9 @@ const char* EventKindName(DrawnEventKind kind) {
     case DrawnEventKind::kQuit: return "quit posted";
     case DrawnEventKind::kResize: return "window resized";
     case DrawnEventKind::kActivateOther: return "another window activated";
+    case DrawnEventKind::kNestedCommand: return "a nested command";
+    case DrawnEventKind::kHostEnables: return "the host enables its window";
+    case DrawnEventKind::kHostDisables: return "the host disables its window";
   }
   return "?";
 }
@@ -77,6 +75,8 @@ const char* ClockName(DrawnClock clock) {
   return "?";
 }
 
+}  // namespace
+
 const char* HoldName(DrawnHold hold) {
   switch (hold) {
     case DrawnHold::kNone: return "none";
@@ -86,6 +86,8 @@ const char* HoldName(DrawnHold hold) {
   }
   return "?";
 }
+
+namespace {
 
 const char* OpenFaultName(DrawnOpenFault fault) {
   switch (fault) {
@@ -102,12 +104,24 @@ std::string Number(long long value) { return std::to_string(value); }
 
 void DescribeTree(const DrawnTree& tree, std::string& text) {
   text += "  tree (" + std::string(tree.linuxSide ? "made on the Linux side" : "made by Windows") +
+          (tree.root == DrawnRoot::kMemory    ? ", on a memory file system"
+           : tree.root == DrawnRoot::kNetwork ? ", on a network drive"
+                                              : "") +
+          (tree.ids == DrawnVolumeIds::kWide   ? ", 128-bit file IDs alike in 64 bits (\"ReFS\")"
+           : tree.ids == DrawnVolumeIds::kNone ? ", no file IDs"
+                                               : "") +
           "):\n";
   for (size_t i = 0; i < tree.items.size(); ++i) {
+    if (i == 200) {
+      text += "    ... and " + Number(static_cast<long long>(tree.items.size() - i)) + " more\n";
+      break;
+    }
     const DrawnItem& item = tree.items[i];
     text += "    [" + Number(static_cast<long long>(i)) + "] " +
             ToUtf8(RelativePath(tree, static_cast<int>(i)));
-    if (item.linkTo != -1) {
+    if (item.dangling) {
+      text += "  link to nothing";
+    } else if (item.linkTo != -1) {
       text += "  link to [" + Number(item.linkTo) + "]";
     } else if (item.folder) {
       text += "\\";
@@ -120,35 +134,41 @@ void DescribeTree(const DrawnTree& tree, std::string& text) {
   }
 }
 
+std::string Stored(long long value) { return value == kNotStored ? "-" : Number(value); }
+
 void DescribeHost(const DrawnRun& run, std::string& text) {
   const DrawnHost& host = run.host;
-  const DrawnSizeFormat& format = host.format;
-  text +=
-      "  host: generation " + Number(host.generation) + "; sizes: " +
-      (format.settingsAbsent
-           ? std::string("no values stored (the defaults)")
-           : (format.scaled
-                  ? "units, base " + Number(format.unitBase) + (format.kbOnly ? ", KB only" : "") +
-                        (format.twoDecimals ? ", two decimals" : ", no decimals")
-                  : std::string("plain bytes"))) +
-      "; size column " + Number(host.sizeColumn) + ", count column " + Number(host.countColumn) +
-      (host.countByCode6 ? " (code 6)" : "") + "; folder mark " + (host.folderMark ? "on" : "off") +
-      ", letter case " + Number(host.letterCase) + "; sort " +
-      (host.sortBySize ? std::string("by size, ") + (host.ascending ? "ascending" : "descending") +
-                             (host.priorityFolder ? ", folders first" : ", folders and files alike")
-                       : std::string("not by size")) +
-      "\n";
+  const DrawnStored& stored = host.stored;
+  text += "  host: generation " + Number(host.generation) + "; stores ViewMode " +
+          Stored(stored.viewMode) + ", FolderMark " + Stored(stored.folderMark) +
+          ", FileListUpLow " + Stored(stored.letterCase);
+  if (host.generation == 2) {
+    text += ", s_nSizeUnit " + Stored(stored.sizeUnit) + ", s_bSizeUnit " + Stored(stored.unitsOn) +
+            ", UseKBOnly " + Stored(stored.kbOnly) + ", UsePtSize " + Stored(stored.twoDecimals);
+  } else {
+    text += ", VIEW " + Stored(stored.view) + ", SortType " + Stored(stored.sortType) +
+            ", SortOrder " + Stored(stored.sortOrder) + ", PriorityFolder " +
+            Stored(stored.priorityFolder);
+  }
+  text += "; size column " + Number(host.sizeColumn) + ", count column " +
+          Number(host.countColumn) + (host.countByCode6 ? " (code 6)" : "") + "\n";
   text += "  call: " + std::string(host.targets == DrawnTargets::kWholeFolder ? "the whole folder"
                                                                               : "selected items:");
   for (int item : host.selected) text += " [" + Number(item) + "]";
+  for (const std::wstring& name : host.selectedOther) text += " " + Quoted(name);
   text += "; the record names the " +
           std::string(host.window == DrawnHostWindow::kTopLevel ? "top-level window"
                       : host.window == DrawnHostWindow::kList   ? "list"
                                                                 : "pane") +
           "; host " + (host.disabledBefore ? "disabled" : "enabled") + " before the call; clock " +
           ClockName(host.clock) + "; workers " + Number(host.workers) + "\n";
-  text += "  rows:";
+  text += "  rows (" + Number(static_cast<long long>(host.rows.size())) + "):";
+  size_t shown = 0;
   for (const DrawnRow& row : host.rows) {
+    if (++shown > 60) {
+      text += " ...";
+      break;
+    }
     text += " " + Quoted(row.label) + "(" + ToUtf8(row.cells[0]) + "|" + ToUtf8(row.cells[1]) + ")";
   }
   text += "\n";
@@ -168,10 +188,16 @@ void DescribeFaults(const DrawnRun& run, std::string& text) {
     if (faults.atOpen != DrawnOpenFault::kNone) {
       text += " at its opening it " + std::string(OpenFaultName(faults.atOpen)) + ";";
     }
+    if (faults.openError != ERROR_SUCCESS) {
+      text += " its opening fails with " + Number(faults.openError) + ";";
+    }
     if (faults.failRead != -1) {
       text += " read " + Number(faults.failRead) + " fails with " + Number(faults.error) + ";";
       if (faults.atReopen != DrawnOpenFault::kNone) {
         text += " before its reopening it " + std::string(OpenFaultName(faults.atReopen)) + ";";
+      }
+      if (faults.reopenError != ERROR_SUCCESS) {
+        text += " its reopening fails with " + Number(faults.reopenError) + ";";
       }
       if (faults.failReadAgain != -1) {
         text += " read " + Number(faults.failReadAgain) + " of the reopening fails too;";
@@ -198,6 +224,7 @@ void DescribeEvents(const DrawnRun& run, std::string& text) {
       case DrawnEventKind::kResize:
         text += " (" + Number(event.number) + " x " + Number(event.height) + ")";
         break;
+      case DrawnEventKind::kNestedCommand: text += " (call " + Number(event.number) + ")"; break;
       default: break;
     }
     text += "\n";
@@ -209,7 +236,7 @@ void DescribeEvents(const DrawnRun& run, std::string& text) {
 std::string DescribeRun(const DrawnRun& run) {
   char seed[32];
   std::snprintf(seed, sizeof seed, "%llu", static_cast<unsigned long long>(run.seed));
-  std::string text = std::string("seed ") + seed + "\n";
+  std::string text = std::string("seed ") + seed + ", aims: " + DescribeAims(run.aims) + "\n";
   DescribeTree(run.tree, text);
   DescribeHost(run, text);
   DescribeFaults(run, text);

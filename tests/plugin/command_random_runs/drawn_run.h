@@ -1,8 +1,8 @@
-// One run of the command as drawn from its seed: the tree below the host's
-// folder, the host (its settings, its list, its call), the disk's faults
-// that the listing's hooks play, and the host's events at its timer's
-// firings. Every choice of a run is here, so that a failing run can be
-// printed and drawn again from its seed.
+// One run of the command as drawn from its seed: what the run aims at, the
+// tree below the host's folder, the host (what it stores, its list, its
+// call), the disk's faults that the listing's hooks play, and the host's
+// events at its timer's firings. Every choice of a run is here, so that a
+// failing run can be printed and drawn again from its seed.
 #pragma once
 
 #include <windows.h>
@@ -17,19 +17,38 @@
 struct DrawnItem {
   std::wstring name;          // as on disk
   int parent = -1;            // the folder that holds it; -1: the host's folder
-  bool folder = false;        // a folder or a link (both list as folder items)
+  bool folder = false;        // a folder or a link to one (both list as folder items)
   std::uint64_t bytes = 0;    // a file's size
   int linkTo = -1;            // a symbolic link to this folder; -1: no link
+  bool dangling = false;      // a symbolic link to nothing (linkTo -1, folder false)
   int reportsIdOf = -1;       // a folder that the listing reports with this ancestor's file ID
   std::vector<int> children;  // the items it holds, in the order drawn
+};
+
+// Where the host's folder lies.
+enum class DrawnRoot {
+  kTemporary,  // the temporary folder, on the machine's disk
+  kMemory,     // a memory file system, whose sparse files may be exabytes long
+  kNetwork,    // a drive that the platform reports as a network drive
+};
+
+// The file IDs of the volume that the host's folder lies on, as the
+// listing's hooks make its file system give them.
+enum class DrawnVolumeIds {
+  kAsTheDiskGives,  // the machine's own: 64-bit IDs, an NTFS-like volume
+  kWide,            // 128-bit IDs on a file system named "ReFS", every folder's
+                    // low 64 bits alike: only the whole ID tells folders apart
+  kNone,            // no file IDs at all: every folder listed, no link followed
 };
 
 struct DrawnTree {
   std::vector<DrawnItem> items;
   std::vector<int> top;  // the items of the host's folder
-  // Made from the Linux side: the tree has links, or names that differ
-  // only in letter case, which the Windows side cannot make.
+  // Made from the Linux side: the tree has links, names that differ only in
+  // letter case, or is large or on the memory file system.
   bool linuxSide = false;
+  DrawnRoot root = DrawnRoot::kTemporary;
+  DrawnVolumeIds ids = DrawnVolumeIds::kAsTheDiskGives;
 };
 
 // The path of an item below the host's folder, names joined by backslashes.
@@ -40,6 +59,8 @@ int TopOf(const DrawnTree& tree, int item);
 int DepthOf(const DrawnTree& tree, int item);
 // True when ancestor is the item or holds it, at any depth.
 bool Holds(const DrawnTree& tree, int ancestor, int item);
+// The items of a folder (-1: the host's folder).
+const std::vector<int>& ChildrenOf(const DrawnTree& tree, int folder);
 
 // ---- The host
 
@@ -58,12 +79,24 @@ enum class DrawnTargets {
 // Which window the call record names as the host's.
 enum class DrawnHostWindow { kTopLevel, kList, kPane };
 
-struct DrawnSizeFormat {
-  DWORD unitBase = 1024;
-  bool scaled = false;
-  bool kbOnly = false;
-  bool twoDecimals = false;
-  bool settingsAbsent = false;  // none of the size values stored: the host's defaults
+// A value the host keeps in its settings key, or none stored.
+inline constexpr long long kNotStored = -1;
+
+// What the host stores, value by value (host_look.h says what it shows by
+// them). Generations 4 and 5 keep VIEW and the sort; generation 2 keeps
+// s_nSizeUnit, s_bSizeUnit, UseKBOnly and UsePtSize instead.
+struct DrawnStored {
+  long long viewMode = kNotStored;  // the list's view: the one the command needs, or another
+  long long view = kNotStored;
+  long long sortType = kNotStored;
+  long long sortOrder = kNotStored;
+  long long priorityFolder = kNotStored;
+  long long sizeUnit = kNotStored;
+  long long unitsOn = kNotStored;
+  long long kbOnly = kNotStored;
+  long long twoDecimals = kNotStored;
+  long long folderMark = 0;
+  long long letterCase = 0;  // FileListUpLow
 };
 
 // A row of the host's list: its label and its cells in list columns 1 and 2.
@@ -74,26 +107,21 @@ struct DrawnRow {
 
 struct DrawnHost {
   int generation = 5;
-  DrawnSizeFormat format;
-  int sizeColumn = 1;         // list column of the sizes: 1 or 2
-  int countColumn = 2;        // list column of the counts: 1, 2 or -1 (none)
-  bool countByCode6 = false;  // the count column named by code 6 instead of 2
-  bool folderMark = false;
-  int letterCase = 0;  // 0 as on disk, 1 upper, 2 lower
-  bool sortBySize = false;
-  bool ascending = true;
-  bool priorityFolder = true;
+  DrawnStored stored;
+  int sizeColumn = 1;          // list column of the sizes: 1 or 2
+  int countColumn = 2;         // list column of the counts: 1, 2 or -1 (none)
+  bool countByCode6 = false;   // the count column named by code 6 instead of 2
   std::vector<DrawnRow> rows;  // in list order
   DrawnTargets targets = DrawnTargets::kWholeFolder;
   std::vector<int> selected;  // top-level items whose paths the call names
+  // Paths the call names that are no item's as it stands: an item gone
+  // since the host listed it, or a name in another letter case.
+  std::vector<std::wstring> selectedOther;
   DrawnHostWindow window = DrawnHostWindow::kTopLevel;
   bool disabledBefore = false;  // the host's window disabled before the call
   DrawnClock clock = DrawnClock::kReal;
   int workers = -1;  // SizePassOptions::workers (-1: as the folder's drive gives)
 };
-
-// The name as the host's list shows it (its letter case and folder mark).
-std::wstring DisplayNameOf(const DrawnHost& host, const DrawnItem& item);
 
 // ---- The disk
 
@@ -122,6 +150,12 @@ struct DrawnFolderFaults {
   DWORD error = ERROR_NETNAME_DELETED;
   DrawnOpenFault atReopen = DrawnOpenFault::kNone;  // at the opening after the failed read
   int failReadAgain = -1;                           // the read of that opening that fails; -1: none
+  // The platform's error with which the first opening fails, or the opening
+  // after the failed read; ERROR_SUCCESS: none. Drawn by cause: nothing
+  // there (gone, denied, no folder) or something there that could not be
+  // read (I/O, network, time-out).
+  DWORD openError = ERROR_SUCCESS;
+  DWORD reopenError = ERROR_SUCCESS;
 };
 
 // ---- The host's events
@@ -137,38 +171,45 @@ enum class DrawnEventKind {
   kQuit,           // PostQuitMessage
   kResize,         // the host's window resized
   kActivateOther,  // another program's window activated
+  kNestedCommand,  // the host calls the command again from the message (nested_command.h)
+  kHostEnables,    // the host enables its own window (its modal window closed, say)
+  kHostDisables,   // the host disables its own window
 };
-inline constexpr int kEventKinds = 10;
+inline constexpr int kEventKinds = 13;
 
 struct DrawnEvent {
   int firing = 1;  // the firing of the host's timer with the dialog up, from 1
-  // Instead: at the first firing at which the dialog's totals line shows
-  // every target done (the pass is at its end; the last rows are written).
+  // Instead: at the first firing after the disk's hooks have seen the end of
+  // every target's walk (the pass is at its end; the last rows are written).
   bool atTheEnd = false;
   DrawnEventKind kind = DrawnEventKind::kCancelButton;
   int row = 0;         // the row: taken modulo the rows there are then
   std::wstring label;  // rename, insert: the new label
-  int number = 0;      // quit: the exit code; resize: the width; refresh: the new order's draw
-  int height = 0;      // resize
+  // quit: the exit code; resize: the width; refresh: the new order's draw;
+  // nested command: which call (nested_command.h)
+  int number = 0;
+  int height = 0;  // resize
 };
 
 // ---- The run
 
 struct DrawnRun {
   std::uint64_t seed = 0;
+  std::uint32_t aims = 0;  // run_aim.h
   DrawnTree tree;
   DrawnHost host;
   std::vector<DrawnFolderFaults> faults;
   std::vector<DrawnEvent> events;
 };
 
-// The run drawn from the seed.
+// The run drawn from the seed (run_aim.h: the seed's high half may name its aims).
 DrawnRun DrawRun(std::uint64_t seed);
 
 // The faults drawn for the item (-1: the host's folder); null when none.
 const DrawnFolderFaults* FaultsOf(const DrawnRun& run, int item);
 
 const char* EventKindName(DrawnEventKind kind);
+const char* HoldName(DrawnHold hold);
 
 // Everything drawn, as lines of text (UTF-8) for a failing run's report.
 std::string DescribeRun(const DrawnRun& run);

@@ -1,6 +1,6 @@
 // The oracle's view of the host's folder: its items in the order the
 // platform lists them (the order of the command's entry table), which of
-// them the call targets, and for every targeted folder its figures and the
+// them the call targets, and for every targeted folder its walk and the
 // texts of every way its row may end up.
 #pragma once
 
@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "tests/plugin/command_random_runs/drawn_run.h"
-#include "tests/plugin/command_random_runs/expected_figures.h"
 #include "tests/plugin/command_random_runs/expected_texts.h"
+#include "tests/plugin/command_random_runs/expected_walk.h"
 
 struct ExpectedTarget {
   int item = -1;  // the top-level folder
   std::wstring displayName;
-  ExpectedFigures figures;
-  RowOutcome walked = RowOutcome::kComplete;  // kComplete or kFailed: its walk uncancelled
-  CellTexts texts[4];                         // by RowOutcome
+  ExpectedWalk walk;
+  // Its walk uncancelled ends with its figures (kComplete) or fails (kFailed).
+  RowOutcome walked = RowOutcome::kComplete;
+  CellTexts texts[kRowOutcomes];  // by RowOutcome
 };
 
 struct ExpectedEntries {
@@ -29,6 +30,5 @@ struct ExpectedEntries {
 // listing: the names in the host's folder as the platform lists them.
 ExpectedEntries ExpectEntries(const DrawnRun& run, const std::vector<std::wstring>& listing);
 
-// The outcomes a target's row may show: its walk's, and after a cancel also
-// 中止 and not begun.
-bool OutcomeAllowed(const ExpectedTarget& target, RowOutcome outcome, bool cancelled);
+// The texts of an outcome of the target, as a row's two cells show them.
+const CellTexts& TextsOf(const ExpectedTarget& target, RowOutcome outcome);

@@ -1,14 +1,14 @@
 // The oracle's texts: what a target's two cells must show for each way its
-// run may end, written out from the host's settings as the README and the
-// user guide describe the host's size texts, independently of the command's
-// formatting code.
+// run may end, from the host's look (host_look.h): the size as the host
+// writes sizes (tools/host_model/host_texts.h, exact arithmetic, not the
+// command's formatting code), the counts as the README gives them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "tests/plugin/command_random_runs/drawn_run.h"
-#include "tests/plugin/command_random_runs/expected_figures.h"
+#include "tests/plugin/command_random_runs/expected_walk.h"
 
 // How a target's row may end up.
 enum class RowOutcome {
@@ -17,6 +17,7 @@ enum class RowOutcome {
   kCancelled,  // "中止": it was being summed when the run was cancelled
   kNotBegun,   // "<0>" and "0files/0dirs": the run was cancelled before it began
 };
+inline constexpr int kRowOutcomes = 4;
 const char* RowOutcomeName(RowOutcome outcome);
 
 // The texts of a row's size cell (with its angle brackets) and count cell;
@@ -31,11 +32,3 @@ struct CellTexts {
 };
 
 CellTexts ExpectedTexts(RowOutcome outcome, const ExpectedFigures& figures, const DrawnHost& host);
-
-// The size as the host writes sizes, without the brackets.
-std::wstring SizeText(std::uint64_t size, const DrawnSizeFormat& format);
-
-// The value's decimal text with that many decimals, rounded as the host
-// rounds: its exact decimal expansion taken to 17 significant digits (half
-// up), then to the decimals (half up). For values from 1 up.
-std::wstring DecimalText(double value, int decimals);

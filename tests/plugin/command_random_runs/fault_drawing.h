@@ -2,7 +2,10 @@
 // folders below it whose opening is held (for a while, past the dialog's
 // second, or until a cancel abandons it), whose reading fails once or
 // twice, which vanish or become a file before their opening or before
-// their reopening after a failed read.
+// their reopening after a failed read. Aimed (run_aim.h): a fault of every
+// kind at once, each in a target of its own; a target held at its own
+// folder; a target that fails beside one held until a cancel; on a network
+// drive, as many targets held at once as the drive has workers.
 #pragma once
 
 #include "tests/plugin/command_random_runs/drawn_run.h"
@@ -20,3 +23,7 @@ bool WalkedByItsPath(const DrawnTree& tree, int item);
 // differs from its own only in letter case, and no link from elsewhere
 // into its top-level folder.
 bool MayChangeOnDisk(const DrawnTree& tree, int item);
+
+// How many workers list a run on a network drive (sizing/worker_policy.h
+// says so for the command; the harness checks it).
+inline constexpr int kNetworkDriveWorkers = 8;

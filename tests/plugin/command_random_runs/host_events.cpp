@@ -4,33 +4,15 @@
 
 #include <utility>
 
-#include "resources/resource.h"
 #include "tests/plugin/command_random_runs/seeded_draw.h"
 #include "tools/host_model/host_list.h"
 #include "tools/host_model/progress_dialog_finder.h"
 #include "tools/host_model/text_conversion.h"
 
-namespace {
-
-// The dialog's totals line ends in "(done/all 完了)": true when they are equal.
-bool EveryTargetDone(HWND dialog) {
-  wchar_t text[256] = L"";
-  GetDlgItemTextW(dialog, IDC_PROGRESS_TOTALS, text, 256);
-  const std::wstring totals = text;
-  const size_t open = totals.rfind(L'(');
-  const size_t slash = totals.find(L'/', open == std::wstring::npos ? 0 : open);
-  const size_t end = totals.find(L" 完了)", slash == std::wstring::npos ? 0 : slash);
-  if (open == std::wstring::npos || slash == std::wstring::npos || end == std::wstring::npos) {
-    return false;
-  }
-  return totals.substr(open + 1, slash - open - 1) == totals.substr(slash + 1, end - slash - 1);
-}
-
-}  // namespace
-
 HostEvents::HostEvents(const DrawnRun& run, HWND topLevel, HWND other, HWND list,
                        std::vector<std::wstring> targetNames, ListWrites& writes, RowLedger& ledger,
-                       DiskFaults& disk, CancelMark& cancel, RunLog& log, LPARAM firstParam)
+                       DiskFaults& disk, const ListingWatch& watch, NestedCommand* nested,
+                       CancelMark& cancel, RunLog& log, LPARAM firstParam)
     : run_(run),
       topLevel_(topLevel),
       other_(other),
@@ -39,9 +21,12 @@ HostEvents::HostEvents(const DrawnRun& run, HWND topLevel, HWND other, HWND list
       writes_(writes),
       ledger_(ledger),
       disk_(disk),
+      watch_(watch),
+      nested_(nested),
       cancel_(cancel),
       log_(log),
-      nextParam_(firstParam) {}
+      nextParam_(firstParam),
+      played_(run.events.size()) {}
 
 bool HostEvents::Start() {
   running_ = SetTimer(topLevel_, reinterpret_cast<UINT_PTR>(this), USER_TIMER_MINIMUM, Fire) != 0;
@@ -55,12 +40,18 @@ void HostEvents::Stop() {
 
 void CALLBACK HostEvents::Fire(HWND, UINT, UINT_PTR self, DWORD) {
   HostEvents& events = *reinterpret_cast<HostEvents*>(self);
+  if (events.nested_ && events.nested_->Calling()) {
+    // The nested run pumps: its firings are its own, not the outer run's.
+    events.nested_->SeenDialogs(ProgressDialogCount(events.topLevel_, GetCurrentThreadId()));
+    return;
+  }
   const HWND dialog = FindProgressDialog(events.topLevel_);
   if (!dialog) {
     ++events.firingsWithoutDialog_;  // a message box's loop, say
     return;
   }
   const int firing = ++events.firings_;
+  events.firingTicks_.push_back(GetTickCount());
   // The dialog takes the focus when it is activated, not when another
   // window is: the activation stays where the user put it.
   if (events.otherActivated_ && GetActiveWindow() != events.other_) {
@@ -71,20 +62,26 @@ void CALLBACK HostEvents::Fire(HWND, UINT, UINT_PTR self, DWORD) {
   events.otherActivated_ = false;
   if (firing == 1) events.log_.Add("host: the timer's first firing with the dialog up");
   if (IsWindowEnabled(events.topLevel_)) events.enabledAt_.push_back(firing);
-  const bool atTheEnd = !events.endSeen_ && EveryTargetDone(dialog);
+  const bool atTheEnd = !events.endSeen_ && events.watch_.PassEnded();
   if (atTheEnd) {
     events.endSeen_ = true;
-    events.log_.Add("host: the dialog shows every target done");
+    events.log_.Add("host: the first firing after the pass's end");
   }
-  for (const DrawnEvent& event : events.run_.events) {
-    if (event.atTheEnd ? atTheEnd : event.firing == firing) events.Play(event, dialog);
+  for (size_t i = 0; i < events.run_.events.size(); ++i) {
+    const DrawnEvent& event = events.run_.events[i];
+    if (event.atTheEnd ? atTheEnd : event.firing == firing) events.Play(i, dialog);
   }
+  // Enabled and disabled again in one message: nobody can tell that from
+  // a window left disabled, and the host's last word is disabled anyway.
+  if (events.enabledInFiring_) events.hostEnabled_ = true;
+  events.enabledInFiring_ = false;
 }
 
-void HostEvents::Play(const DrawnEvent& event, HWND dialog) {
-  playedAtTheEnd_ = playedAtTheEnd_ || event.atTheEnd;
+void HostEvents::Play(size_t index, HWND dialog) {
+  const DrawnEvent& event = run_.events[index];
+  EventPlayed& played = played_[index];
   log_.Add("host: firing " + std::to_string(firings_) + ", " + EventKindName(event.kind));
-  bool played = true;
+  played.firing = firings_;
   switch (event.kind) {
     case DrawnEventKind::kCancelButton:
     case DrawnEventKind::kCancelEscape:
@@ -106,9 +103,26 @@ void HostEvents::Play(const DrawnEvent& event, HWND dialog) {
                           (GetActiveWindow() == dialog ? "the dialog" : "elsewhere"));
       }
       break;
-    default: played = ChangeList(event); break;
+    case DrawnEventKind::kHostEnables:
+      EnableWindow(topLevel_, TRUE);
+      enabledInFiring_ = true;
+      break;
+    case DrawnEventKind::kHostDisables:
+      EnableWindow(topLevel_, FALSE);
+      enabledInFiring_ = false;
+      break;
+    case DrawnEventKind::kNestedCommand:
+      if (!nested_ || nested_->Called()) {
+        played.leftOut = "the host calls the command again once a run";
+        break;
+      }
+      nestedCall_.first = GetTickCount();
+      nested_->Call(event.number);
+      nestedCall_.second = GetTickCount();
+      otherActivated_ = false;
+      break;
+    default: played.leftOut = ChangeList(event); break;
   }
-  if (played) happened_[static_cast<int>(event.kind)] = true;
 }
 
 void HostEvents::Cancel(const DrawnEvent& event, HWND dialog) {
@@ -146,7 +160,9 @@ LPARAM HostEvents::InsertRow(int index, const std::wstring& label,
   return param;
 }
 
-bool HostEvents::ChangeList(const DrawnEvent& event) {
+std::string HostEvents::ChangeList(const DrawnEvent& event) {
+  // Everything that reaches the list from here is the host's.
+  writes_.HostEditing(true);
   const std::vector<ListRowNow> before = ReadListRows(list_);
   const int count = static_cast<int>(before.size());
   // A folder holds one item of a name, and its list one row: a row renamed
@@ -157,11 +173,11 @@ bool HostEvents::ChangeList(const DrawnEvent& event) {
     for (int row = 0; row < count; ++row) {
       if (row != renamed && before[static_cast<size_t>(row)].label == event.label) {
         log_.Add("host: left out, a row carries that label already");
-        return false;
+        writes_.HostEditing(false);
+        return "a row carries that label already";
       }
     }
   }
-  writes_.HostEditing(true);
   switch (event.kind) {
     case DrawnEventKind::kRefresh: {
       // The host reads its folder again: every row anew, with the host's
@@ -169,12 +185,15 @@ bool HostEvents::ChangeList(const DrawnEvent& event) {
       std::vector<ListRowNow> rows = before;
       SeededDraw order(static_cast<std::uint64_t>(event.number));
       order.Shuffle(rows);
+      // As a host fills its list: one repaint for all the rows.
+      SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
       SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
       for (const ListRowNow& row : rows) {
         const std::array<std::wstring, 2>* cells = ledger_.CellsOf(row.param);
         ledger_.Deleted(row.param);
         InsertRow(ListRowCount(list_), row.label, cells ? *cells : row.cells);
       }
+      SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
       break;
     }
     case DrawnEventKind::kRename:
@@ -200,11 +219,18 @@ bool HostEvents::ChangeList(const DrawnEvent& event) {
       break;
     default: break;
   }
-  writes_.HostEditing(false);
   const std::vector<ListRowNow> after = ReadListRows(list_);
+  writes_.HostEditing(false);
   ledger_.Changed(before, after, targetNames_);
   std::string labels;
-  for (const ListRowNow& row : after) labels += " \"" + ToUtf8(row.label) + "\"";
+  for (size_t row = 0; row < after.size() && row < 40; ++row) {
+    labels += " \"" + ToUtf8(after[row].label) + "\"";
+  }
+  if (after.size() > 40) labels += " ... (" + std::to_string(after.size()) + " rows)";
   log_.Add("host: the rows now:" + labels);
-  return true;
+  if (count == 0 &&
+      (event.kind == DrawnEventKind::kRename || event.kind == DrawnEventKind::kDelete)) {
+    return "the list holds no row";
+  }
+  return std::string();
 }

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 35;
+// The one object that watches a list now.
+ListWrites* watching = nullptr;
 
 std::string Quoted(const std::wstring& text) { return "\"" + ToUtf8(text) + "\""; }
 
@@ -24,11 +25,38 @@ ListWrites::ListWrites(HWND list, const std::vector<ExpectedTarget>& targets, co
   for (const ExpectedTarget& target : targets) names_.push_back(target.displayName);
   written_[0].resize(targets.size());
   written_[1].resize(targets.size());
-  watching_ = SetWindowSubclass(list, Procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  if (!watching) {
+    watching = this;
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedure)));
+    watching_ = original_ != nullptr;
+  }
+  ReadLabels();
+}
+
+void ListWrites::ReadLabels() {
+  // The harness's own reading, not the command's.
+  const bool editing = hostEditing_;
+  hostEditing_ = true;
+  labels_ = LabelsOf(ReadListRows(list_));
+  targetsByRow_ = TargetsByRow(labels_, names_);
+  hostEditing_ = editing;
+}
+
+void ListWrites::HostEditing(bool editing) {
+  if (!editing) ReadLabels();
+  hostEditing_ = editing;
+}
+
+std::vector<std::string> ListWrites::Faults() const {
+  std::vector<std::string> faults = faults_;
+  if (drawingOff_) faults.push_back("the command left the list's drawing off");
+  return faults;
 }
 
 ListWrites::~ListWrites() {
-  if (watching_) RemoveWindowSubclass(list_, Procedure, kSubclassId);
+  if (original_) SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+  if (watching == this) watching = nullptr;
 }
 
 void ListWrites::Fault(const std::string& what) {
@@ -37,21 +65,19 @@ void ListWrites::Fault(const std::string& what) {
 
 void ListWrites::Written(int row, int column, const std::wstring& text) {
   ++writes_;
-  const std::vector<ListRowNow> rows = ReadListRows(list_);
   const std::string cell = "cell " + std::to_string(column) + " of row " + std::to_string(row);
   if (sorts_ > 0) Fault(cell + " written after the sort");
-  if (row < 0 || row >= static_cast<int>(rows.size())) {
+  if (row < 0 || row >= static_cast<int>(labels_.size())) {
     Fault(cell + " written, a row that is not there");
     return;
   }
-  const std::string where = cell + " (" + Quoted(rows[static_cast<size_t>(row)].label) + ")";
+  const std::string where = cell + " (" + Quoted(labels_[static_cast<size_t>(row)]) + ")";
   log_.Add("list: " + where + " = " + Quoted(text));
   if (column != sizeColumn_ && column != countColumn_) {
     Fault(where + " written with " + Quoted(text) + ": neither the size nor the count column");
     return;
   }
-  const std::vector<int> candidates =
-      TargetsByRow(LabelsOf(rows), names_)[static_cast<size_t>(row)];
+  const std::vector<int>& candidates = targetsByRow_[static_cast<size_t>(row)];
   if (candidates.empty()) {
     Fault(where + " written with " + Quoted(text) + ", a row that is no target's now");
     return;
@@ -60,13 +86,11 @@ void ListWrites::Written(int row, int column, const std::wstring& text) {
   bool matches = false;
   for (int candidate : candidates) {
     const ExpectedTarget& target = targets_[static_cast<size_t>(candidate)];
-    for (RowOutcome outcome : {RowOutcome::kComplete, RowOutcome::kFailed, RowOutcome::kCancelled,
-                               RowOutcome::kNotBegun}) {
-      const CellTexts& texts = target.texts[static_cast<int>(outcome)];
-      if (OutcomeAllowed(target, outcome, *cancelled_) &&
-          text == (kind == 0 ? texts.size : texts.count)) {
-        matches = true;
-      }
+    for (int outcome = 0; outcome < kRowOutcomes; ++outcome) {
+      // Before a cancel only the walk's own end; after it any the run may have.
+      const bool possible = *cancelled_ || static_cast<RowOutcome>(outcome) == target.walked;
+      const CellTexts& texts = target.texts[outcome];
+      if (possible && text == (kind == 0 ? texts.size : texts.count)) matches = true;
     }
   }
   if (!matches) {
@@ -84,10 +108,10 @@ void ListWrites::Written(int row, int column, const std::wstring& text) {
   before = text;
 }
 
-LRESULT CALLBACK ListWrites::Procedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR, DWORD_PTR self) {
-  ListWrites& writes = *reinterpret_cast<ListWrites*>(self);
-  if (!writes.hostEditing_) {
+void ListWrites::Watch(UINT message, WPARAM wParam, LPARAM lParam) {
+  ListWrites& writes = *this;
+  HWND list = list_;
+  if (writes.calling_ && !writes.hostEditing_) {
     switch (message) {
       case LVM_SETITEMW:
       case LVM_SETITEMTEXTW: {
@@ -103,13 +127,35 @@ LRESULT CALLBACK ListWrites::Procedure(HWND list, UINT message, WPARAM wParam, L
       case LVM_INSERTITEMW:
       case LVM_DELETEITEM:
       case LVM_DELETEALLITEMS: writes.Fault("the command added or deleted rows"); break;
+      case WM_SETREDRAW:
+        writes.drawingOff_ = wParam == FALSE;
+        writes.drawingHeld_ = writes.drawingHeld_ || wParam == FALSE;
+        break;
+      case LVM_GETITEMTEXTW:
+      case LVM_GETITEMW:
+        if (static_cast<int>(message == LVM_GETITEMW
+                                 ? reinterpret_cast<const LVITEMW*>(lParam)->iItem
+                                 : static_cast<int>(wParam)) >= 256) {
+          writes.readPastRow256_ = true;
+        }
+        break;
       case LVM_SORTITEMS:
       case LVM_SORTITEMSEX:
-        if (writes.sorts_++ == 0) writes.beforeSort_ = ReadListRows(list);
+        if (writes.sorts_++ == 0) {
+          writes.hostEditing_ = true;  // the harness's own reading
+          writes.beforeSort_ = ReadListRows(list);
+          writes.hostEditing_ = false;
+        }
         writes.log_.Add("list: sorted");
         break;
       default: break;
     }
   }
-  return DefSubclassProc(list, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ListWrites::Procedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  ListWrites* writes = watching;
+  if (!writes) return DefWindowProcW(list, message, wParam, lParam);
+  writes->Watch(message, wParam, lParam);
+  return CallWindowProcW(writes->original_, list, message, wParam, lParam);
 }

@@ -5,9 +5,14 @@
 #include <map>
 #include <set>
 
+#include "sizing/worker_threads.h"
+#include "tests/plugin/command_random_runs/expected_sort.h"
+#include "tests/plugin/command_random_runs/fault_drawing.h"
+#include "tests/plugin/command_random_runs/host_look.h"
 #include "tests/plugin/command_random_runs/row_rule.h"
+#include "tests/plugin/command_random_runs/run_latency.h"
+#include "tests/plugin/command_random_runs/target_outcomes.h"
 #include "tests/support/latency_bounds.h"
-#include "tests/support/open_handles.h"
 #include "tools/host_model/text_conversion.h"
 
 namespace {
@@ -15,6 +20,14 @@ namespace {
 constexpr wchar_t kCommandCaption[] = L"フォルダサイズの計算";
 constexpr wchar_t kFolderUnreadable[] = L"フォルダの内容を読み取れませんでした";
 constexpr wchar_t kNothingTargeted[] = L"ファイル・フォルダが存在しないか，選択されていません";
+// The view each generation's list must be in, as its refusal says it.
+const wchar_t* ViewRefusal(int generation) {
+  switch (generation) {
+    case 2: return L"リストを詳細表示にしてください";
+    case 4: return L"リストを詳細表示にしてください\n(詳細一覧ではありません)";
+    default: return L"リストを簡易詳細表示にしてください\n(詳細一覧、詳細ではありません)";
+  }
+}
 
 using Outcomes = std::set<RowOutcome>;
 
@@ -22,15 +35,13 @@ struct Checks {
   const DrawnRun& run;
   const ExpectedEntries& expected;
   const RunObserved& observed;
-  const ListWrites& writes;
-  const HostEvents& events;
-  const DiskFaults& disk;
-  const RowLedger& ledger;
-  const CancelMark& cancel;
-  std::vector<std::string> faults;
+  const RunWatches& watches;
+  std::vector<AllowedOutcomes> allowed;
+  std::vector<WalkSeen> walks;
   std::vector<Outcomes> outcomes;  // by target: what its row showed at the end (empty: unknown)
+  CheckedRun result;
 
-  void Fault(const std::string& what) { faults.push_back(what); }
+  void Fault(const std::string& what) { result.faults.push_back(what); }
 };
 
 std::string Quoted(const std::wstring& text) { return "\"" + ToUtf8(text) + "\""; }
@@ -44,40 +55,48 @@ bool HostFolderUnreadable(const DrawnRun& run) {
   return host && host->failRead != -1 && host->failReadAgain != -1;
 }
 
-int ExpectedResult(const Checks& checks) {
-  return HostFolderUnreadable(checks.run) || !checks.expected.anyTarget ? 0 : 1;
+// Why the run is refused (draw_account.h), or empty.
+std::string RefusalOf(const DrawnRun& run, const ExpectedEntries& expected) {
+  if (LookOf(run.host).viewRefused) return kRefusedView;
+  if (HostFolderUnreadable(run)) return kRefusedUnreadable;
+  if (!expected.anyTarget) return kRefusedNothing;
+  return std::string();
 }
 
-void CheckResult(Checks& checks) {
+void CheckResult(Checks& checks, const std::string& refused) {
   const RunObserved& observed = checks.observed;
-  const bool unreadable = HostFolderUnreadable(checks.run);
-  const int expected = ExpectedResult(checks);
+  const int expected = refused.empty() ? 1 : 0;
   if (observed.result != expected) {
     checks.Fault("returned " + std::to_string(observed.result) + ", expected " +
                  std::to_string(expected));
   }
-  std::vector<std::wstring> texts;
-  if (unreadable) {
-    texts.push_back(kFolderUnreadable);
-  } else if (!checks.expected.anyTarget) {
-    texts.push_back(kNothingTargeted);
+  std::wstring text;
+  if (refused == kRefusedView) text = ViewRefusal(checks.run.host.generation);
+  if (refused == kRefusedUnreadable) text = kFolderUnreadable;
+  if (refused == kRefusedNothing) text = kNothingTargeted;
+  // The nested call's own boxes are its check's.
+  std::vector<RecordedMessageBox> boxes;
+  const NestedCommand* nested = checks.watches.nested;
+  for (size_t i = 0; i < observed.boxes.size(); ++i) {
+    if (nested && i >= nested->FirstBox() && i < nested->FirstBox() + nested->BoxCount()) continue;
+    boxes.push_back(observed.boxes[i]);
   }
-  bool boxesRight = observed.boxes.size() == texts.size();
-  for (size_t i = 0; boxesRight && i < texts.size(); ++i) {
-    const RecordedMessageBox& box = observed.boxes[i];
-    boxesRight = box.text == texts[i] && box.caption == kCommandCaption &&
+  bool boxesRight = boxes.size() == (text.empty() ? 0u : 1u);
+  if (boxesRight && !text.empty()) {
+    const RecordedMessageBox& box = boxes[0];
+    boxesRight = box.text == text && box.caption == kCommandCaption &&
                  box.style == (MB_OK | MB_ICONHAND) && box.owner == observed.topLevel;
   }
   if (!boxesRight) {
     std::string shown;
-    for (const RecordedMessageBox& box : observed.boxes) {
+    for (const RecordedMessageBox& box : boxes) {
       shown += " [" + ToUtf8(box.caption) + "] " + Quoted(box.text) + " style " +
                std::to_string(box.style) + (box.owner == observed.topLevel ? "" : " other owner");
     }
     checks.Fault("message boxes:" + (shown.empty() ? std::string(" none") : shown) + "; expected " +
-                 (texts.empty() ? std::string("none") : Quoted(texts[0])));
+                 (text.empty() ? std::string("none") : Quoted(text)));
   }
-  if (expected == 0 && checks.events.FiringsWithDialog() > 0) {
+  if (expected == 0 && checks.watches.events.FiringsWithDialog() > 0) {
     checks.Fault("the progress dialog showed in a run that was refused");
   }
 }
@@ -88,7 +107,7 @@ bool ShowsOutcome(const Checks& checks, const ExpectedTarget& target, RowOutcome
                   const std::array<std::wstring, 2>& cells,
                   const std::array<std::wstring, 2>& hostCells) {
   const DrawnHost& host = checks.run.host;
-  const CellTexts& texts = target.texts[static_cast<int>(outcome)];
+  const CellTexts& texts = TextsOf(target, outcome);
   if (cells[static_cast<size_t>(host.sizeColumn - 1)] != texts.size) return false;
   if (host.countColumn != -1)
     return cells[static_cast<size_t>(host.countColumn - 1)] == texts.count;
@@ -96,24 +115,36 @@ bool ShowsOutcome(const Checks& checks, const ExpectedTarget& target, RowOutcome
   return cells[other] == hostCells[other];
 }
 
-void CheckRows(Checks& checks) {
+std::string AllowedText(const ExpectedTarget& target, const AllowedOutcomes& allowed) {
+  std::string text;
+  for (int outcome = 0; outcome < kRowOutcomes; ++outcome) {
+    if (!allowed.allowed[outcome]) continue;
+    const CellTexts& texts = target.texts[outcome];
+    text += (text.empty() ? "" : " or ") +
+            std::string(RowOutcomeName(static_cast<RowOutcome>(outcome))) + " " +
+            Quoted(texts.size) + " " + Quoted(texts.count);
+  }
+  return text + " (" + allowed.why + ")";
+}
+
+void CheckRows(Checks& checks, bool refused) {
   const RunObserved& observed = checks.observed;
+  const ListWrites& writes = checks.watches.writes;
+  const RowLedger& ledger = checks.watches.ledger;
   const std::vector<ExpectedTarget>& targets = checks.expected.targets;
   std::vector<std::wstring> names;
   for (const ExpectedTarget& target : targets) names.push_back(target.displayName);
   // The rows as the command left them before the sort reordered them.
-  const std::vector<ListRowNow>& ended =
-      checks.writes.Sorts() > 0 ? checks.writes.BeforeSort() : observed.rows;
+  const std::vector<ListRowNow>& ended = writes.Sorts() > 0 ? writes.BeforeSort() : observed.rows;
   const std::vector<std::vector<int>> byRow = TargetsByRow(LabelsOf(ended), names);
   std::map<LPARAM, std::vector<int>> targetsOfParam;
   for (size_t row = 0; row < ended.size(); ++row) targetsOfParam[ended[row].param] = byRow[row];
-  const bool refused = ExpectedResult(checks) == 0;
 
   std::vector<LPARAM> params;
   for (const ListRowNow& row : observed.rows) {
     params.push_back(row.param);
-    const std::wstring* label = checks.ledger.LabelOf(row.param);
-    const std::array<std::wstring, 2>* hostCells = checks.ledger.CellsOf(row.param);
+    const std::wstring* label = ledger.LabelOf(row.param);
+    const std::array<std::wstring, 2>* hostCells = ledger.CellsOf(row.param);
     if (!label || !hostCells) {
       checks.Fault("a row that the host never made: " + Quoted(row.label));
       continue;
@@ -132,27 +163,26 @@ void CheckRows(Checks& checks) {
     bool shown = false;
     for (int candidate : candidates) {
       const ExpectedTarget& target = targets[static_cast<size_t>(candidate)];
+      const AllowedOutcomes& allowed = checks.allowed[static_cast<size_t>(candidate)];
       Outcomes matched;
-      for (RowOutcome outcome : {RowOutcome::kComplete, RowOutcome::kFailed, RowOutcome::kCancelled,
-                                 RowOutcome::kNotBegun}) {
-        if (OutcomeAllowed(target, outcome, checks.cancel.cancelled) &&
-            ShowsOutcome(checks, target, outcome, row.cells, *hostCells)) {
-          matched.insert(outcome);
+      for (int outcome = 0; outcome < kRowOutcomes; ++outcome) {
+        const auto rowOutcome = static_cast<RowOutcome>(outcome);
+        if (allowed.allowed[outcome] &&
+            ShowsOutcome(checks, target, rowOutcome, row.cells, *hostCells)) {
+          matched.insert(rowOutcome);
         }
       }
       shown = shown || !matched.empty();
       if (candidates.size() == 1) checks.outcomes[static_cast<size_t>(candidate)] = matched;
     }
     if (!shown) {
-      const ExpectedTarget& target = targets[static_cast<size_t>(candidates[0])];
-      const CellTexts& texts = target.texts[static_cast<int>(target.walked)];
+      const size_t first = static_cast<size_t>(candidates[0]);
       checks.Fault("row " + Quoted(row.label) + " shows " + CellsText(row.cells) + "; expected " +
-                   Quoted(texts.size) + " " + Quoted(texts.count) +
-                   (checks.cancel.cancelled ? " or a cancel's texts" : "") + " (" +
+                   AllowedText(targets[first], checks.allowed[first]) + " (" +
                    std::to_string(candidates.size()) + " target(s) name it)");
     }
   }
-  std::vector<LPARAM> made = checks.ledger.Rows();
+  std::vector<LPARAM> made = ledger.Rows();
   std::sort(params.begin(), params.end());
   if (params != made) {
     checks.Fault("the list holds " + std::to_string(params.size()) + " rows, the host made " +
@@ -177,85 +207,65 @@ void CheckOutcomeOrder(Checks& checks) {
   }
 }
 
-// A row's place in the sort: without an entry, or its entry's size.
-struct SortKey {
-  bool entry = false;
-  bool known = true;
-  bool folder = false;
-  std::uint64_t size = 0;
-};
-
-SortKey KeyOf(const Checks& checks, const std::wstring& label) {
-  const DrawnTree& tree = checks.run.tree;
-  for (int item : checks.expected.order) {
-    if (DisplayNameOf(checks.run.host, tree.items[item]) != label) continue;
-    SortKey key{true, true, tree.items[item].folder,
-                tree.items[item].folder ? 0 : tree.items[item].bytes};
-    for (size_t t = 0; t < checks.expected.targets.size(); ++t) {
-      if (checks.expected.targets[t].item != item) continue;
-      const Outcomes& shown = checks.outcomes[t];
-      std::set<std::uint64_t> sizes;
-      for (RowOutcome outcome : shown) {
-        sizes.insert(outcome == RowOutcome::kComplete   ? checks.expected.targets[t].figures.size
-                     : outcome == RowOutcome::kNotBegun ? 0
-                                                        : ~std::uint64_t{0});
-      }
-      key.known = sizes.size() == 1;
-      if (key.known) key.size = *sizes.begin();
-    }
-    return key;
+// Without a cancel, every walk ends as the hooks see it.
+void CheckWalksEnded(Checks& checks) {
+  if (checks.watches.cancel.cancelled) return;
+  for (size_t t = 0; t < checks.walks.size(); ++t) {
+    const WalkSeen& walk = checks.walks[t];
+    if (walk.end != WalkEnd::kNotEnded) continue;
+    checks.Fault("the walk of " + Quoted(checks.expected.targets[t].displayName) +
+                 " did not end as the hooks saw it: " + std::to_string(walk.endsSeen) + " of " +
+                 std::to_string(walk.endsNeeded) + " folders' listings ended");
   }
-  return SortKey{};
 }
 
-// The sort's comparison is not a strict weak order in general: rows
-// without an entry are decisive against every other row, and sizes are
-// decisive where every pair with entries is compared by size (folders and
-// files alike, or folders only).
-void CheckSort(Checks& checks) {
-  const DrawnHost& host = checks.run.host;
-  const bool sorts = host.sortBySize && ExpectedResult(checks) == 1;
-  if (checks.writes.Sorts() != (sorts ? 1 : 0)) {
-    checks.Fault("sorted " + std::to_string(checks.writes.Sorts()) + " times, expected " +
+void CheckSort(Checks& checks, bool ran) {
+  const ListWrites& writes = checks.watches.writes;
+  const bool sorts = LookOf(checks.run.host).sortsBySize && ran;
+  if (writes.Sorts() != (sorts ? 1 : 0)) {
+    checks.Fault("sorted " + std::to_string(writes.Sorts()) + " times, expected " +
                  std::to_string(sorts ? 1 : 0));
   }
-  if (!sorts || checks.writes.Sorts() == 0) return;
-  std::vector<SortKey> keys;
-  bool allFolders = true;
-  for (const ListRowNow& row : checks.observed.rows) {
-    keys.push_back(KeyOf(checks, row.label));
-    if (keys.back().entry) allFolders = allFolders && keys.back().folder;
-  }
-  std::string order;
-  for (const ListRowNow& row : checks.observed.rows) order += " " + Quoted(row.label);
-  for (size_t i = 1; i < keys.size(); ++i) {
-    const bool misplaced =
-        host.ascending ? keys[i - 1].entry && !keys[i].entry : !keys[i - 1].entry && keys[i].entry;
-    if (misplaced) checks.Fault("a row without an entry sorted on the wrong side:" + order);
-  }
-  if (host.priorityFolder && !allFolders) return;
-  const SortKey* last = nullptr;
-  for (const SortKey& key : keys) {
-    if (!key.entry || !key.known) continue;
-    if (last && (host.ascending ? last->size > key.size : last->size < key.size)) {
-      checks.Fault("rows out of size order:" + order);
-      return;
+  if (!sorts || writes.Sorts() == 0) return;
+  // The size each target's entry stands for: by the one outcome the hooks
+  // allow it, or else by the one its row shows.
+  ShownSizes shown;
+  for (size_t t = 0; t < checks.outcomes.size(); ++t) {
+    Outcomes outcomes;
+    for (int outcome = 0; outcome < kRowOutcomes; ++outcome) {
+      if (checks.allowed[t].allowed[outcome]) outcomes.insert(static_cast<RowOutcome>(outcome));
     }
-    last = &key;
+    if (outcomes.size() != 1) outcomes = checks.outcomes[t];
+    if (outcomes.size() != 1) continue;
+    const RowOutcome outcome = *outcomes.begin();
+    shown[static_cast<int>(t)] = outcome == RowOutcome::kComplete
+                                     ? checks.expected.targets[t].walk.figures.size
+                                 : outcome == RowOutcome::kNotBegun ? 0
+                                                                    : ~std::uint64_t{0};
+  }
+  for (const std::string& fault : CheckSortedOrder(checks.run, checks.expected, shown,
+                                                   writes.BeforeSort(), checks.observed.rows)) {
+    checks.Fault(fault);
   }
 }
 
-void CheckHost(Checks& checks) {
+void CheckHost(Checks& checks, const std::string& refused) {
   const RunObserved& observed = checks.observed;
   const DrawnHost& host = checks.run.host;
-  if (observed.enabledAfter == host.disabledBefore) {
+  const HostEvents& events = checks.watches.events;
+  // As the host last wanted it: enabled when it was so at the call or the
+  // host enabled it since (a disabling is the guard's own state meanwhile,
+  // which nobody can tell from it).
+  const bool wanted = !host.disabledBefore || events.HostEnabled();
+  if (observed.enabledAfter != wanted) {
     checks.Fault(std::string("the host's window is ") +
                  (observed.enabledAfter ? "enabled" : "disabled") + " after the call, " +
-                 (host.disabledBefore ? "disabled" : "enabled") + " before it");
+                 (host.disabledBefore ? "disabled" : "enabled") + " before it" +
+                 (events.HostEnabled() ? ", enabled by the host during it" : ""));
   }
-  if (!checks.events.EnabledAt().empty()) {
+  if (!events.EnabledAt().empty()) {
     checks.Fault("the host's window enabled at the timer's firing " +
-                 std::to_string(checks.events.EnabledAt()[0]) + " with the dialog up");
+                 std::to_string(events.EnabledAt()[0]) + " with the dialog up");
   }
   if (observed.dialogsLeft != 0) checks.Fault("a dialog left after the call");
   if (observed.windowsAfter != observed.windowsBefore) {
@@ -263,23 +273,23 @@ void CheckHost(Checks& checks) {
                  " windows of the thread before the call, " +
                  std::to_string(observed.windowsAfter) + " after it");
   }
-  const bool posted = checks.events.QuitsPosted() > 0;
+  const bool posted = events.QuitsPosted() > 0;
   if (observed.quitFound != posted) {
     checks.Fault(posted ? "the quit posted during the run is not in the queue"
                         : "a quit in the queue that nobody posted");
-  } else if (posted && observed.quitCode != checks.events.LastQuitCode()) {
+  } else if (posted && observed.quitCode != events.LastQuitCode()) {
     checks.Fault("the quit's code is " + std::to_string(observed.quitCode) + ", posted " +
-                 std::to_string(checks.events.LastQuitCode()));
+                 std::to_string(events.LastQuitCode()));
   }
-  if (observed.currentDirectory != observed.hostFolder) {
-    checks.Fault("the current directory is " + Quoted(observed.currentDirectory));
+  // A refusal before the folder is made current leaves the directory alone.
+  const std::wstring& directory =
+      refused == kRefusedView ? observed.directoryBefore : observed.hostFolder;
+  if (observed.currentDirectory != directory) {
+    checks.Fault("the current directory is " + Quoted(observed.currentDirectory) + ", expected " +
+                 Quoted(directory));
   }
-  for (HANDLE handle : observed.handlesAdded) {
-    checks.Fault("a handle left open: " + DescribeHandle(handle));
-  }
-  if (!observed.handlesClosed.empty()) {
-    checks.Fault(std::to_string(observed.handlesClosed.size()) +
-                 " handles closed that the call did not open");
+  for (const std::string& handle : observed.handlesLeft) {
+    checks.Fault("a handle left open: " + handle);
   }
   if (observed.threadsAfter != observed.threadsBefore) {
     checks.Fault(std::to_string(observed.threadsBefore) + " threads before the call, " +
@@ -287,40 +297,165 @@ void CheckHost(Checks& checks) {
   }
 }
 
-// After a cancel the call returns at once, or as soon as a call that the
-// platform cannot abandon (a wait, not a read of a pipe) has returned.
+// A call held until a cancel is abandoned by the cancel, not ended by the
+// test (some seconds after the cancel, or long after none came). After a
+// cancel the call returns at once, or as soon as a call that the platform
+// cannot abandon (a wait, not a read of a pipe) has returned.
 void CheckCancel(Checks& checks) {
-  if (!checks.cancel.cancelled) return;
-  DWORD from = checks.cancel.tick;
-  for (const HoldSeen& hold : checks.disk.Holds()) {
-    if (hold.forced) {
-      checks.Fault("a call held until the cancel was not abandoned by it (ended by the test)");
-    }
+  const CancelMark& cancel = checks.watches.cancel;
+  for (const HoldSeen& hold : checks.watches.disk.Holds()) {
+    if (!hold.forced) continue;
+    checks.Fault(std::string("a call held until a cancel was ended by the test: ") +
+                 (cancel.cancelled ? "the cancel did not abandon it" : "no cancel came"));
+  }
+  if (!cancel.cancelled) return;
+  DWORD from = cancel.tick;
+  for (const HoldSeen& hold : checks.watches.disk.Holds()) {
     if (hold.kind == DrawnHold::kSleep && static_cast<LONG>(hold.end - from) > 0) from = hold.end;
   }
-  const DWORD took = checks.observed.returned - from;
-  if (static_cast<LONG>(took) > static_cast<LONG>(kCancelToEndBoundMs)) {
+  DWORD took = checks.observed.returned - from;
+  // A nested call of the host's own, made from a firing after the cancel:
+  // the run cannot return before it has.
+  const std::pair<DWORD, DWORD> nested = checks.watches.events.NestedCall();
+  if (nested.first != 0 && static_cast<LONG>(nested.second - from) > 0) {
+    const DWORD start = static_cast<LONG>(nested.first - from) > 0 ? nested.first : from;
+    took -= nested.second - start;
+  }
+  const DWORD bound = CancelToEndBoundMs(checks.expected.targets.size());
+  if (static_cast<LONG>(took) > static_cast<LONG>(bound)) {
     checks.Fault("returned " + std::to_string(took) + " ms after the cancel (bound " +
-                 std::to_string(kCancelToEndBoundMs) + " ms)");
+                 std::to_string(bound) + " ms)");
+  }
+}
+
+// The most holds at once, each on a thread of its own.
+int MostHeldAtOnce(const std::vector<HoldSeen>& holds, DWORD returned) {
+  int most = 0;
+  for (const HoldSeen& hold : holds) {
+    std::set<DWORD> threads;
+    for (const HoldSeen& other : holds) {
+      const DWORD otherEnd = other.end != 0 ? other.end : returned;
+      if (static_cast<LONG>(other.start - hold.start) <= 0 &&
+          static_cast<LONG>(otherEnd - hold.start) > 0) {
+        threads.insert(other.thread);
+      }
+    }
+    most = std::max(most, static_cast<int>(threads.size()));
+  }
+  return most;
+}
+
+void CheckWorkers(Checks& checks, bool ran) {
+  if (!ran) return;
+  const int workers = ExpectedWorkers(checks.run);
+  const int listers = checks.watches.listing.ListingThreads();
+  if (listers > workers) {
+    checks.Fault(std::to_string(listers) + " threads listed folders; the run has " +
+                 std::to_string(workers) + " workers");
+  }
+  const std::vector<HoldSeen> holds = checks.watches.disk.Holds();
+  checks.result.mostHeldAtOnce = MostHeldAtOnce(holds, checks.observed.returned);
+  // A network drive's run with as many targets held at once as it has
+  // workers: every one of them is seen holding one.
+  int heldTargets = 0;
+  for (const ExpectedTarget& target : checks.expected.targets) {
+    const DrawnFolderFaults* faults = FaultsOf(checks.run, target.item);
+    heldTargets += faults && faults->hold == DrawnHold::kSleep && faults->holdMs >= 600 ? 1 : 0;
+  }
+  if (checks.run.tree.root == DrawnRoot::kNetwork && checks.run.host.workers == -1 &&
+      heldTargets >= kNetworkDriveWorkers && !checks.watches.cancel.cancelled &&
+      checks.result.mostHeldAtOnce != kNetworkDriveWorkers) {
+    checks.Fault("at most " + std::to_string(checks.result.mostHeldAtOnce) +
+                 " folders were held at once on the network drive: " +
+                 std::to_string(kNetworkDriveWorkers) + " workers were due");
+  }
+}
+
+void CheckTheLatency(Checks& checks, bool ran) {
+  if (!ran) return;
+  LatencyFacts facts;
+  facts.clock = checks.run.host.clock;
+  facts.callStart = checks.observed.callStart;
+  facts.returned = checks.observed.returned;
+  facts.dialogCreated = checks.observed.dialogCreated;
+  facts.firings = checks.watches.events.FiringTicks();
+  for (const WalkSeen& walk : checks.walks) {
+    if (walk.began && (facts.firstTargetOpened == 0 ||
+                       static_cast<LONG>(walk.opened - facts.firstTargetOpened) < 0)) {
+      facts.firstTargetOpened = walk.opened;
+    }
+  }
+  for (const HoldSeen& hold : checks.watches.disk.Holds()) {
+    if (hold.thread == checks.observed.hostThread) {
+      facts.hostThreadBusy.push_back(
+          {hold.start, hold.end != 0 ? hold.end : checks.observed.returned});
+    }
+  }
+  const std::pair<DWORD, DWORD> nested = checks.watches.events.NestedCall();
+  if (nested.first != 0) facts.hostThreadBusy.push_back(nested);
+  for (const std::string& fault : CheckLatency(facts)) checks.Fault(fault);
+}
+
+void CheckAccount(Checks& checks, const std::string& refused) {
+  const RunWatches& watches = checks.watches;
+  DWORD passEnd = 0;
+  RunFacts facts;
+  facts.refused = refused;
+  facts.firingsWithDialog = watches.events.FiringsWithDialog();
+  facts.dialogSeen = facts.firingsWithDialog > 0;
+  facts.passEnded = watches.listing.PassEnded(&passEnd);
+  facts.returnedAfterPassEnd = facts.passEnded ? checks.observed.returned - passEnd : 0;
+  facts.firingAfterPassEnd = watches.events.FiringAfterPassEnd();
+  facts.cancelTick = watches.cancel.cancelled ? watches.cancel.tick : 0;
+  checks.result.account = AccountForDraws(checks.run, checks.expected, checks.walks,
+                                          watches.disk.Played(), watches.events.Played(), facts);
+  for (const AccountEntry& entry : checks.result.account) {
+    if (entry.state == Accounted::kMissing) {
+      checks.Fault("drawn and did not happen: " + entry.what + " (" + entry.reason + ")");
+    }
   }
 }
 
 }  // namespace
 
-std::vector<std::string> CheckRun(const DrawnRun& run, const ExpectedEntries& expected,
-                                  const RunObserved& observed, const ListWrites& writes,
-                                  const HostEvents& events, const DiskFaults& disk,
-                                  const RowLedger& ledger, const CancelMark& cancel) {
-  Checks checks{run, expected, observed, writes, events, disk, ledger, cancel, {}, {}};
+int ExpectedWorkers(const DrawnRun& run) {
+  const int workers = run.host.workers;
+  if (workers >= 0) return std::min(workers, kMostWorkerThreads);
+  if (run.tree.root == DrawnRoot::kNetwork) return kNetworkDriveWorkers;
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  const int processors = static_cast<int>(system.dwNumberOfProcessors);
+  return std::max(2, std::min(8, processors));
+}
+
+CheckedRun CheckRun(const DrawnRun& run, const ExpectedEntries& expected,
+                    const RunObserved& observed, const RunWatches& watches) {
+  Checks checks{run, expected, observed, watches, {}, watches.listing.Walks(), {}, {}};
   checks.outcomes.resize(expected.targets.size());
-  CheckResult(checks);
-  CheckRows(checks);
+  checks.allowed =
+      AllowedOutcomesOf(expected, checks.walks, watches.cancel.cancelled ? watches.cancel.tick : 0);
+  const std::string refused = RefusalOf(run, expected);
+  const bool ran = refused.empty();
+  CheckResult(checks, refused);
+  CheckRows(checks, !ran);
   CheckOutcomeOrder(checks);
-  CheckSort(checks);
-  CheckHost(checks);
+  if (ran) CheckWalksEnded(checks);
+  CheckSort(checks, ran);
+  CheckHost(checks, refused);
   CheckCancel(checks);
-  for (const std::string& fault : writes.Faults()) checks.Fault("list: " + fault);
-  for (const std::string& fault : events.Faults()) checks.Fault("host: " + fault);
-  for (const std::string& fault : disk.Faults()) checks.Fault("disk: " + fault);
-  return checks.faults;
+  CheckWorkers(checks, ran);
+  CheckTheLatency(checks, ran);
+  CheckAccount(checks, refused);
+  for (const std::string& fault : watches.writes.Faults()) checks.Fault("list: " + fault);
+  for (const std::string& fault : watches.events.Faults()) checks.Fault("host: " + fault);
+  for (const std::string& fault : watches.disk.Faults()) checks.Fault("disk: " + fault);
+  for (const std::string& fault : watches.listing.Faults()) checks.Fault("disk: " + fault);
+  if (watches.nested) {
+    for (const std::string& fault : watches.nested->Faults()) checks.Fault("nested: " + fault);
+  }
+  checks.result.shown.assign(expected.targets.size(), static_cast<RowOutcome>(kRowOutcomes));
+  for (size_t t = 0; t < checks.outcomes.size(); ++t) {
+    if (checks.outcomes[t].size() == 1) checks.result.shown[t] = *checks.outcomes[t].begin();
+  }
+  return checks.result;
 }

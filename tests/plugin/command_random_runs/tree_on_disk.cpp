@@ -1,6 +1,9 @@
 #include "tests/plugin/command_random_runs/tree_on_disk.h"
 
-#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
 
 #include "tests/support/unix_side.h"
 #include "tools/host_model/text_conversion.h"
@@ -31,49 +34,89 @@ std::string LinkTarget(const DrawnTree& tree, int link) {
   return up + ToUtf8(tree.items[item.linkTo].name);
 }
 
-}  // namespace
+// Writes the text into the file (a Windows path), replacing it.
+bool WriteFileText(const std::wstring& path, const std::string& text) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL done =
+      WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return done && written == text.size();
+}
 
-bool MakeTreeOnDisk(TempFolder& folder, const DrawnTree& tree) {
-  if (!tree.linuxSide) {
-    for (size_t i = 0; i < tree.items.size(); ++i) {
-      const DrawnItem& item = tree.items[i];
-      const std::wstring path = RelativePath(tree, static_cast<int>(i));
-      if (!(item.folder ? folder.MakeFolder(path) : folder.MakeFile(path, item.bytes))) {
-        return false;
-      }
-    }
-    return true;
-  }
-  const std::string root = UnixPath(folder.Path());
-  if (root.empty()) {
-    ADD_FAILURE() << "no Linux path for " << ToUtf8(folder.Path());
-    return false;
-  }
-  std::string script = "cd " + ShellQuoted(root);
+bool MakeByWindows(const std::wstring& folder, const DrawnTree& tree, std::string& fault) {
   for (size_t i = 0; i < tree.items.size(); ++i) {
     const DrawnItem& item = tree.items[i];
-    const std::string path = ShellQuoted(UnixRelative(tree, static_cast<int>(i)));
-    if (item.linkTo != -1) {
-      script += " && ln -s -- " + ShellQuoted(LinkTarget(tree, static_cast<int>(i))) + " " + path;
-    } else if (item.folder) {
-      script += " && mkdir -- " + path;
+    const std::wstring path = L"\\\\?\\" + folder + RelativePath(tree, static_cast<int>(i));
+    bool made = false;
+    if (item.folder) {
+      made = CreateDirectoryW(path.c_str(), nullptr) != 0;
     } else {
-      script += " && truncate -s " + std::to_string(item.bytes) + " -- " + path;
+      const HANDLE file =
+          CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+      if (file != INVALID_HANDLE_VALUE) {
+        LARGE_INTEGER size;
+        size.QuadPart = static_cast<LONGLONG>(item.bytes);
+        DWORD returned = 0;
+        // Sparse where the file system allows it: gigabytes cost nothing.
+        DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        made = SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+        CloseHandle(file);
+      }
     }
-  }
-  if (!RunUnixShell(script)) {
-    ADD_FAILURE() << "the Linux side could not make the tree: " << script;
-    return false;
+    if (!made) {
+      fault = "the Windows side could not make " + ToUtf8(path) + " (error " +
+              std::to_string(GetLastError()) + ")";
+      return false;
+    }
   }
   return true;
 }
 
-bool ClearTreeOnDisk(TempFolder& folder, const DrawnTree& tree) {
-  if (!tree.linuxSide) return true;
-  const std::string root = UnixPath(folder.Path());
-  if (root.empty() || !RunUnixShell("find " + ShellQuoted(root) + " -mindepth 1 -delete")) {
-    ADD_FAILURE() << "the Linux side could not empty " << ToUtf8(folder.Path());
+}  // namespace
+
+bool MakeTreeOnDisk(const std::wstring& folder, const DrawnTree& tree, std::string& fault) {
+  if (!tree.linuxSide) return MakeByWindows(folder, tree, fault);
+  const std::string root = UnixPath(folder);
+  if (root.empty()) {
+    fault = "no Linux path for " + ToUtf8(folder);
     return false;
   }
-  return true;
+  // A script in a file beside the folder: a command line of thousands of
+  // items would pass the platform's length limit. Folders in one mkdir (in
+  // the order drawn, parents first), empty files by the shell itself, the
+  // others by one truncate per size: thousands of items in a fraction of a
+  // second.
+  std::string script = "set -e\ncd " + ShellQuoted(root) + "\n";
+  std::string folders;
+  std::map<std::uint64_t, std::string> files;  // by size: their paths
+  std::string links;
+  for (size_t i = 0; i < tree.items.size(); ++i) {
+    const DrawnItem& item = tree.items[i];
+    const std::string path = ShellQuoted(UnixRelative(tree, static_cast<int>(i)));
+    if (item.dangling) {
+      links += "ln -s -- " + ShellQuoted("nowhere-" + std::to_string(i)) + " " + path + "\n";
+    } else if (item.linkTo != -1) {
+      links += "ln -s -- " + ShellQuoted(LinkTarget(tree, static_cast<int>(i))) + " " + path + "\n";
+    } else if (item.folder) {
+      folders += " " + path;
+    } else {
+      files[item.bytes] += " " + path;
+    }
+  }
+  if (!folders.empty()) script += "mkdir --" + folders + "\n";
+  for (const auto& [bytes, paths] : files) {
+    script += bytes == 0 ? "for f in" + paths + "; do : >\"$f\"; done\n"
+                         : "truncate -s " + std::to_string(bytes) + " --" + paths + "\n";
+  }
+  script += links;
+  const std::wstring scriptPath = folder.substr(0, folder.size() - 1) + L".sh";
+  const std::string unixScript = UnixPath(scriptPath);
+  const bool made = WriteFileText(scriptPath, script) && !unixScript.empty() &&
+                    RunUnixShell("sh " + ShellQuoted(unixScript) + "; status=$?; rm -f " +
+                                 ShellQuoted(unixScript) + "; exit $status");
+  if (!made) fault = "the Linux side could not make the tree";
+  return made;
 }
