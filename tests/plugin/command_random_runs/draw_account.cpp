@@ -218,8 +218,9 @@ void AccountForEvent(Accounter& account, const DrawnEvent& event, const EventPla
   const bool happened = played.firing != 0 && played.leftOut.empty();
   account.Add(kind, what, happened, unreachable, "its firing came and it was not played");
   if (event.atTheEnd) {
-    account.Add("event: a change of the list as the pass ends", what, happened, unreachable,
-                "its firing came and it was not played");
+    account.Add(IsCancel(event.kind) ? "event: a cancel as the pass ends"
+                                     : "event: a change of the list as the pass ends",
+                what, happened, unreachable, "its firing came and it was not played");
   }
 }
 

@@ -31,6 +31,7 @@ const char* const kAccountKinds[] = {
     "disk: a reopening finds nothing there",
     "disk: a reopening fails unreadable",
     "event: a change of the list as the pass ends",
+    "event: a cancel as the pass ends",
 };
 
 using ItemTest = bool (*)(const DrawnTree&, const DrawnItem&);

@@ -92,6 +92,15 @@ void DrawPlatform(DrawnRun& run) {
   if (!Aims(aims, kAimHugeSums) && (Aims(aims, kAimErrorsByCause) || draw.Percent(20))) {
     DrawErrors(draw, run, Aims(aims, kAimErrorsByCause));
   }
+  if (draw.Percent(Aims(aims, kAimEveryEvent) ? 50 : 6)) {
+    // A cancel as the pass ends: every walk has ended, the end has not begun.
+    DrawnEvent cancel;
+    cancel.kind = draw.Pick(std::vector<DrawnEventKind>{DrawnEventKind::kCancelButton,
+                                                        DrawnEventKind::kCancelEscape,
+                                                        DrawnEventKind::kCancelClose});
+    cancel.atTheEnd = true;
+    run.events.push_back(cancel);
+  }
   if (Aims(aims, kAimHostWindow) || draw.Percent(10)) {
     DrawnEvent enables;
     enables.kind = DrawnEventKind::kHostEnables;

@@ -1,5 +1,7 @@
 #include "tests/plugin/command_random_runs/run_checks.h"
 
+#include "tests/plugin/command_random_runs/expected_walk.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -7,6 +9,7 @@
 
 #include "sizing/worker_threads.h"
 #include "tests/plugin/command_random_runs/expected_sort.h"
+#include "tests/plugin/command_random_runs/expected_walk.h"
 #include "tests/plugin/command_random_runs/fault_drawing.h"
 #include "tests/plugin/command_random_runs/host_look.h"
 #include "tests/plugin/command_random_runs/row_rule.h"
@@ -96,7 +99,16 @@ void CheckResult(Checks& checks, const std::string& refused) {
     checks.Fault("message boxes:" + (shown.empty() ? std::string(" none") : shown) + "; expected " +
                  (text.empty() ? std::string("none") : Quoted(text)));
   }
-  if (expected == 0 && checks.watches.events.FiringsWithDialog() > 0) {
+  // The host's folder is listed under the progress: a run refused after
+  // the listing (nothing targeted, its folder unreadable) shows the dialog
+  // when the listing outlasts the dialog's second, by a clock that hurries
+  // or a folder of thousands of items on a busy machine. A run refused for
+  // its view never lists.
+  const DrawnClock clock = checks.run.host.clock;
+  const bool dialogMayCome = refused != kRefusedView && (clock == DrawnClock::kDialogAtSecondPoll ||
+                                                         clock == DrawnClock::kFourTimes ||
+                                                         ListedItems(checks.run.tree, -1) >= 1000);
+  if (expected == 0 && checks.watches.events.FiringsWithDialog() > 0 && !dialogMayCome) {
     checks.Fault("the progress dialog showed in a run that was refused");
   }
 }
