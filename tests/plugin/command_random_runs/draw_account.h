@@ -34,6 +34,9 @@ struct EventPlayed {
 inline constexpr char kRefusedView[] = "its list in another view";
 inline constexpr char kRefusedNothing[] = "nothing targeted";
 inline constexpr char kRefusedUnreadable[] = "its folder unreadable";
+// Not a refusal, but as one for the rows: cancelled while the host's folder
+// was listed, before any target began. The call returns 1, nothing written.
+inline constexpr char kCancelledAtListing[] = "cancelled while its folder was listed";
 
 // What the account needs to know of the run beyond the draw.
 struct RunFacts {

@@ -50,6 +50,7 @@ void ListingWatch::End(PathWatch& path, DWORD now) {
   path.ended = true;
   if (path.target == -1) {
     hostFolderListed_ = true;
+    hostFolderListedTick_ = now;
     listedFolders_.insert(-1);
     return;
   }
@@ -166,8 +167,9 @@ bool ListingWatch::PassEnded(DWORD* tick) const {
   return passEndedSeen_;
 }
 
-bool ListingWatch::HostFolderListed() const {
+bool ListingWatch::HostFolderListed(DWORD* tick) const {
   const Exclusive hold(lock_);
+  if (tick) *tick = hostFolderListedTick_;
   return hostFolderListed_;
 }
 

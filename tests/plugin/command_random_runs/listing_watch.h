@@ -60,7 +60,7 @@ class ListingWatch {
   // The tick at which every walk had ended; false while one has not.
   bool PassEnded(DWORD* tick = nullptr) const;
   // The host's folder was listed to its end.
-  bool HostFolderListed() const;
+  bool HostFolderListed(DWORD* tick = nullptr) const;
   // Threads other than the host's that opened a folder.
   int ListingThreads() const;
   // The most reads of one listing, the last read included.
@@ -100,6 +100,7 @@ class ListingWatch {
   std::vector<WalkSeen> walks_;
   std::vector<std::uint64_t> sums_;  // by target: the bytes of its folders listed so far
   bool hostFolderListed_ = false;
+  DWORD hostFolderListedTick_ = 0;
   int walksEnded_ = 0;
   DWORD passEnded_ = 0;
   bool passEndedSeen_ = false;

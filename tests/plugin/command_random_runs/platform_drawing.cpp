@@ -60,6 +60,10 @@ void DrawErrors(SeededDraw& draw, DrawnRun& run, bool aimed) {
     } else if (place == 1) {
       faults.failRead = draw.Between(0, 1);
       faults.error = error;
+      // A first read answered "no such file" is how an empty folder without
+      // "." and ".." answers (a drive's empty root): not a failure.
+      if (faults.failRead == 0 && error == ERROR_FILE_NOT_FOUND)
+        faults.error = ERROR_PATH_NOT_FOUND;
     } else {
       faults.failRead = draw.Between(0, 1);
       faults.error = draw.Pick(kUnreadable);

@@ -66,9 +66,23 @@ std::string RefusalOf(const DrawnRun& run, const ExpectedEntries& expected) {
   return std::string();
 }
 
+// A cancel taken while the host's folder was listed ends the call before
+// the pass: nothing is written and no box comes. It must when the listing
+// had not ended at the cancel; it may when the listing ended so shortly
+// before the cancel that the host's thread had not yet seen its end, and
+// then the call shows it by writing nothing.
+bool CancelledAtListing(const RunWatches& watches, const RunObserved& observed) {
+  if (!watches.cancel.cancelled) return false;
+  DWORD listed = 0;
+  if (!watches.listing.HostFolderListed(&listed)) return true;
+  const LONG before = static_cast<LONG>(watches.cancel.tick - listed);
+  return before <= static_cast<LONG>(HandOverBoundMs()) && watches.writes.Writes() == 0 &&
+         observed.boxes.empty() && observed.result == 1;
+}
+
 void CheckResult(Checks& checks, const std::string& refused) {
   const RunObserved& observed = checks.observed;
-  const int expected = refused.empty() ? 1 : 0;
+  const int expected = refused.empty() || refused == kCancelledAtListing ? 1 : 0;
   if (observed.result != expected) {
     checks.Fault("returned " + std::to_string(observed.result) + ", expected " +
                  std::to_string(expected));
@@ -446,7 +460,8 @@ CheckedRun CheckRun(const DrawnRun& run, const ExpectedEntries& expected,
   checks.outcomes.resize(expected.targets.size());
   checks.allowed =
       AllowedOutcomesOf(expected, checks.walks, watches.cancel.cancelled ? watches.cancel.tick : 0);
-  const std::string refused = RefusalOf(run, expected);
+  const std::string refused =
+      CancelledAtListing(watches, observed) ? kCancelledAtListing : RefusalOf(run, expected);
   const bool ran = refused.empty();
   CheckResult(checks, refused);
   CheckRows(checks, !ran);
