@@ -75,9 +75,13 @@ bool CancelledAtListing(const RunWatches& watches, const RunObserved& observed) 
   if (!watches.cancel.cancelled) return false;
   DWORD listed = 0;
   if (!watches.listing.HostFolderListed(&listed)) return true;
+  // The pass began: a target's folder was opened.
+  for (const WalkSeen& walk : watches.listing.Walks()) {
+    if (walk.began) return false;
+  }
   const LONG before = static_cast<LONG>(watches.cancel.tick - listed);
   return before <= static_cast<LONG>(HandOverBoundMs()) && watches.writes.Writes() == 0 &&
-         observed.boxes.empty() && observed.result == 1;
+         watches.writes.Sorts() == 0 && observed.boxes.empty() && observed.result == 1;
 }
 
 void CheckResult(Checks& checks, const std::string& refused) {
