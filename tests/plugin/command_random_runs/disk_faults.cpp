@@ -10,6 +10,9 @@
 
 namespace {
 
+// The low half of every 128-bit file ID on a volume drawn with wide IDs.
+constexpr std::uint64_t kAlikeLowHalf = 0x5EED;
+
 // A hold until a cancel that the cancel has not ended this long after it,
 // or that no cancel came for, is ended by the test (and reported).
 constexpr DWORD kAbandonedWithinMs = 5000;
@@ -283,16 +286,22 @@ DWORD DiskFaults::OpenError(void* self, const std::wstring& path) noexcept {
   return error;
 }
 
-void DiskFaults::Identity(void* self, const std::wstring&, FolderIdentity& identity) noexcept {
-  const DiskFaults& disk = *static_cast<DiskFaults*>(self);
+void DiskFaults::Identity(void* self, const std::wstring& path, FolderIdentity& identity) noexcept {
+  DiskFaults& disk = *static_cast<DiskFaults*>(self);
   if (disk.run_.tree.ids == DrawnVolumeIds::kNone) {
     identity.low = 0;
     identity.high = 0;
-  } else if (identity.low != 0) {
-    // Every folder's low half alike; the whole ID still tells them apart.
-    identity.high = identity.low;
-    identity.low = 0x5EED;
+    return;
   }
+  // Every folder's low half alike, listed or open (FileId); the whole ID,
+  // its high half here the folder's own 64-bit ID (an ancestor's where the
+  // draw says so), still tells them apart.
+  std::uint64_t own = FileIdOf(path);
+  const Exclusive hold(disk.lock_);
+  const auto replaced = disk.fileIds_.find(own);
+  if (replaced != disk.fileIds_.end()) own = replaced->second;
+  identity.low = kAlikeLowHalf;
+  identity.high = own != 0 ? own : ++disk.unknownIds_;
 }
 
 void DiskFaults::FileSystem(void* self, const std::wstring&, std::wstring& name) noexcept {
@@ -304,6 +313,7 @@ std::uint64_t DiskFaults::FileId(void* self, std::uint64_t fileId) noexcept {
   DiskFaults& disk = *static_cast<DiskFaults*>(self);
   disk.watch_.Item();
   if (disk.run_.tree.ids == DrawnVolumeIds::kNone) return 0;
+  if (disk.run_.tree.ids == DrawnVolumeIds::kWide) return kAlikeLowHalf;
   const auto replaced = disk.fileIds_.find(fileId);
   return replaced == disk.fileIds_.end() ? fileId : replaced->second;
 }

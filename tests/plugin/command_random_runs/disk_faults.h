@@ -122,7 +122,8 @@ class DiskFaults {
   std::vector<HoldSeen> holds_;
   std::vector<bool> released_;  // by hold
   std::map<std::uint64_t, std::uint64_t> fileIds_;
-  std::map<DWORD, std::wstring> abandonedThreads_;  // and the folder each was held in
+  std::map<DWORD, std::wstring> abandonedThreads_;     // and the folder each was held in
+  std::uint64_t unknownIds_ = std::uint64_t{1} << 62;  // stand-ins where a folder's ID is unread
   DWORD abandonTick_ = 0;
   DWORD cancelTick_ = 0;
   bool cancelled_ = false;
