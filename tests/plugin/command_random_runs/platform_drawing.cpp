@@ -47,6 +47,16 @@ void DrawErrors(SeededDraw& draw, DrawnRun& run, bool aimed) {
     }
     spread.insert(spread.end(), rest.begin(), rest.end());
     folders = spread;
+    // The read that finds nothing there after a first batch was read: in a
+    // folder with files, whose first batch counts for something.
+    for (size_t i = 1; i < folders.size(); ++i) {
+      const std::vector<int>& children = run.tree.items[folders[i]].children;
+      if (std::any_of(children.begin(), children.end(),
+                      [&](int child) { return !run.tree.items[child].folder; })) {
+        std::swap(folders[1], folders[i]);
+        break;
+      }
+    }
   }
   const int count = aimed ? 6 : draw.Between(1, 3);
   for (int i = 0; i < count && i < static_cast<int>(folders.size()); ++i) {
@@ -64,6 +74,11 @@ void DrawErrors(SeededDraw& draw, DrawnRun& run, bool aimed) {
       // "." and ".." answers (a drive's empty root): not a failure.
       if (faults.failRead == 0 && error == ERROR_FILE_NOT_FOUND)
         faults.error = ERROR_PATH_NOT_FOUND;
+      // Aimed: "no such file" at a later read, where it is no end.
+      if (aimed && i == 1) {
+        faults.failRead = 1;
+        faults.error = ERROR_FILE_NOT_FOUND;
+      }
     } else {
       faults.failRead = draw.Between(0, 1);
       faults.error = draw.Pick(kUnreadable);
