@@ -52,7 +52,7 @@ FaultPlace PlaceOf(const DrawnRun& run, const ExpectedEntries& expected,
 // Why a part that follows the opening of a folder of this walk may not
 // have happened: the run was cancelled before the walk ended, or the walk
 // ended at a failure or at 2^64 elsewhere. Empty: it had to happen.
-std::string WalkExcuse(const FaultPlace& place, const RunFacts& facts, bool opened) {
+std::string WalkExcuse(const FaultPlace& place, const RunFacts& facts) {
   if (!place.walk) {
     // The host's folder: it is listed whatever comes after.
     return std::string();
@@ -61,7 +61,10 @@ std::string WalkExcuse(const FaultPlace& place, const RunFacts& facts, bool open
   if (facts.cancelTick != 0 && walk.end == WalkEnd::kNotEnded) {
     return "the run was cancelled before its target's walk came to it";
   }
-  if (!opened && (walk.end == WalkEnd::kFailure || walk.end == WalkEnd::kSaturation)) {
+  // A walk that ended at a failure or at 2^64 stops its other folders at
+  // their next step: an opening not yet made, or a read after an opening
+  // that was held while the walk ended.
+  if (walk.end == WalkEnd::kFailure || walk.end == WalkEnd::kSaturation) {
     return walk.end == WalkEnd::kFailure ? "its target's walk ended at a failure first"
                                          : "its target's sum passed 2^64 first";
   }
@@ -97,8 +100,9 @@ void AccountForFault(Accounter& account, const DrawnRun& run, const DrawnFolderF
   const std::string name = NameOf(run, faults.item);
   const bool opened = played.openings >= 1;
   const std::string before = place.unreachable;
-  const std::string opening = before.empty() ? WalkExcuse(place, facts, false) : before;
-  const std::string after = before.empty() ? WalkExcuse(place, facts, true) : before;
+  // Before its opening and after it alike.
+  const std::string opening = before.empty() ? WalkExcuse(place, facts) : before;
+  const std::string& after = opening;
   const std::string shouldOpen = "its folder's walk ran on, and it was not reached";
   const auto either = [](const std::string& one, const std::string& other) {
     return one.empty() ? other : one;
