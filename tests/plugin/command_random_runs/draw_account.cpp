@@ -27,6 +27,9 @@ FaultPlace PlaceOf(const DrawnRun& run, const ExpectedEntries& expected,
       place.unreachable =
           "the run was refused before the host's folder was listed (" + facts.refused + ")";
     }
+    if (facts.refused == kCancelledAtListing) {
+      place.unreachable = "the cancel stopped the host's folder's listing before it";
+    }
     return place;
   }
   if (!facts.refused.empty()) {
