@@ -15,6 +15,7 @@
 
 #include "common/module_handle.h"
 #include "present/host_window_guard.h"
+#include "present/list_rows.h"
 #include "present/progress_text.h"
 #include "present/run_progress.h"
 #include "resources/resource.h"
@@ -24,6 +25,7 @@
 #include "tests/support/unexpected_windows.h"
 #include "tests/support/watchdog.h"
 #include "tools/host_model/message_boxes.h"
+#include "tools/host_model/report_list.h"
 
 namespace {
 
@@ -1675,6 +1677,24 @@ TEST_F(ProgressWaitTest, WaitingForTheEndKeepsTheOwnerDisabledAndAnswering) {
     helper_.host = host_;
     helper_.done = done_;
   }
+}
+
+// Reading the labels of a long list polls the run's progress every 64 rows
+// (each poll reads the tick counter), so that the host repaints and the
+// dialog answers however many rows the host has.
+TEST_F(ProgressTest, ReadingALongListsLabelsPollsAsItGoes) {
+  ReportList list;
+  ASSERT_NE(list.List(), nullptr);
+  std::vector<ListRow> labels;
+  for (int row = 0; row < 1000; ++row) {
+    labels.push_back({L"folder " + std::to_wstring(row), static_cast<LPARAM>(row + 1)});
+  }
+  ASSERT_TRUE(list.InsertRows(labels));
+  ListRows rows(list.List(), progress_.get());
+  const int before = clock_.reads;
+  rows.Read();
+  EXPECT_GE(clock_.reads - before, 1000 / 64);
+  EXPECT_EQ(rows.RowOf(L"folder 999", 0), 999);
 }
 
 }  // namespace

@@ -298,4 +298,34 @@ TEST_F(EntryListingTest, AFolderThatAnswersNoClassIsUnreadable) {
   EXPECT_TRUE(listing.entries.empty());
 }
 
+// The lister is asked before every item, so that a host's thread that lists
+// a folder of thousands of items polls between them, and its stop ends the
+// listing there with nothing of the folder kept.
+TEST_F(EntryListingTest, TheListerIsAskedBeforeEveryItemAndItsStopEndsTheListing) {
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(folder_.MakeFile(L"f" + std::to_wstring(i), 1));
+  ASSERT_TRUE(folder_.Enter());
+  struct Asked {
+    int times = 0;
+    int stopAt = 0;  // 0: never
+  };
+  const auto keepGoing = [](void* context) {
+    Asked& asked = *static_cast<Asked*>(context);
+    return ++asked.times != asked.stopAt;
+  };
+  Asked whole;
+  const EntryListing listed =
+      ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk, {}, {keepGoing, &whole});
+  EXPECT_EQ(listed.end, ReadingEnd::kWhole);
+  EXPECT_EQ(listed.entries.size(), 300u);
+  EXPECT_GE(whole.times, 300);
+
+  Asked stopped;
+  stopped.stopAt = 100;
+  const EntryListing cut =
+      ListFolderEntries(folder_.Path(), {}, true, kAsOnDisk, {}, {keepGoing, &stopped});
+  EXPECT_EQ(cut.end, ReadingEnd::kStopped);
+  EXPECT_TRUE(cut.entries.empty());
+  EXPECT_EQ(stopped.times, 100);
+}
+
 }  // namespace
