@@ -227,50 +227,86 @@ DWORD WINAPI SendTheRefresh(void* host) {
   return 0;
 }
 
+// Has another thread send the host its refresh, and waits until it is sent
+// (not handled: the list's own thread handles it in its next look into the
+// queue).
+void SendTheRefreshFromAnotherThread(HWND host) {
+  const HANDLE sender = CreateThread(nullptr, 0, SendTheRefresh, host, 0, nullptr);
+  ASSERT_NE(sender, nullptr);
+  WaitForSingleObject(sender, INFINITE);
+  CloseHandle(sender);
+}
+
+// Sends the refresh once the end has checked the size cell of a row: the
+// list changes in the middle of the sweep.
+struct RefreshAfterCheck {
+  HWND host = nullptr;
+  int row = -1;
+  bool sent = false;
+};
+
+LRESULT CALLBACK SendAfterTheCheck(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR data) {
+  auto* refresh = reinterpret_cast<RefreshAfterCheck*>(data);
+  const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+  if (message == LVM_GETITEMTEXTW && !refresh->sent && static_cast<int>(wParam) == refresh->row &&
+      reinterpret_cast<const LVITEMW*>(lParam)->iSubItem == 1) {
+    refresh->sent = true;
+    SendTheRefreshFromAnotherThread(refresh->host);
+  }
+  return result;
+}
+
 // During the end none of the host's posted messages runs, but a message sent
 // from another thread does, in any pump: one that reads the host's folder
 // again (another order, a row more) has the labels read again and every
-// row written on the rows as they are then. A refresh that the host posted
-// meanwhile waits for the end.
+// row written on the rows as they are then, those that the sweep had gone
+// over before the change too. A refresh that the host posted meanwhile
+// waits for the end.
 TEST_F(TargetCellsTest, AListThatAnotherThreadChangesDuringTheEndIsReadAgain) {
   ModuleHandle = GetModuleHandleW(nullptr);  // the dialog's template is in this program
   const ExpectedDialogs dialog;
-  ShowRows({L"a", L"b", L"c"});
   const ScopedWindowClass hostClass(L"VardelRefreshingHost", RefreshingHost);
   const ScopedWindow host(MakeWindow(hostClass.Name(), L"host", nullptr));
   ASSERT_NE(host.get(), nullptr);
   std::vector<std::wstring> labels = {L"new", L"c", L"b", L"a"};
   g_hostRows = &labels;
   g_hostList = list_.List();
-  g_refreshes = 0;
-  PumpingClock clock;
-  ProgressRecord record;
-  HostWindowGuard guard(list_.List());
-  RunProgress progress(guard, record, SizeFormat{}, TickSource{PumpingClock::Read, &clock});
-  for (int poll = 0; poll < 100 && progress.State() != ProgressState::kShown; ++poll) {
-    progress.Poll();  // until the dialog is up
+  // The refresh sent before the end's first pump, or once the sweep has
+  // gone over a and b (a pump later).
+  for (const int sentAfterRow : {-1, 1}) {
+    SCOPED_TRACE(sentAfterRow == -1 ? "sent before the end" : "sent in the middle of the sweep");
+    ShowRows({L"a", L"b", L"c"});
+    g_refreshes = 0;
+    PumpingClock clock;
+    ProgressRecord record;
+    HostWindowGuard guard(list_.List());
+    RunProgress progress(guard, record, SizeFormat{}, TickSource{PumpingClock::Read, &clock});
+    for (int poll = 0; poll < 100 && progress.State() != ProgressState::kShown; ++poll) {
+      progress.Poll();  // until the dialog is up
+    }
+    ASSERT_NE(progress.Dialog(), nullptr);
+    TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, &progress);
+    const std::size_t all[] = {0, 1, 2};
+    cells.Write(all, 3);
+    RefreshAfterCheck refresh{host.get(), sentAfterRow};
+    if (sentAfterRow == -1) SendTheRefreshFromAnotherThread(host.get());
+    PostMessageW(host.get(), WM_APP, 0, 0);
+    ListMessageLog log(list_.List(), true);
+    ASSERT_TRUE(SetWindowSubclass(list_.List(), SendAfterTheCheck, 1,
+                                  reinterpret_cast<DWORD_PTR>(&refresh)));
+    cells.WriteRest();
+    RemoveWindowSubclass(list_.List(), SendAfterTheCheck, 1);
+    EXPECT_EQ(g_refreshes, 1) << "the sent refresh was not handled, or the posted one was";
+    EXPECT_EQ(LabelReadings(log.Messages()), 2) << "read once, and once after the change";
+    EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"new", L"-", L"-"}));
+    EXPECT_EQ(Cells(1), (std::vector<std::wstring>{L"c", L"<300>", L"3files/0dirs"}));
+    EXPECT_EQ(Cells(2), (std::vector<std::wstring>{L"b", L"<200>", L"2files/0dirs"}));
+    EXPECT_EQ(Cells(3), (std::vector<std::wstring>{L"a", L"<100>", L"1files/0dirs"}));
+    MSG message;
+    EXPECT_TRUE(PeekMessageW(&message, host.get(), WM_APP, WM_APP, PM_REMOVE))
+        << "the posted refresh ran during the end";
   }
-  ASSERT_NE(progress.Dialog(), nullptr);
-  TargetCells cells(list_.List(), CellColumns{1, 2}, SizeFormat{}, targets_, &progress);
-  const std::size_t all[] = {0, 1, 2};
-  cells.Write(all, 3);
-  // Sent, not yet handled: the first look into the queue handles it.
-  const HANDLE sender = CreateThread(nullptr, 0, SendTheRefresh, host.get(), 0, nullptr);
-  ASSERT_NE(sender, nullptr);
-  WaitForSingleObject(sender, INFINITE);
-  CloseHandle(sender);
-  PostMessageW(host.get(), WM_APP, 0, 0);
-  ListMessageLog log(list_.List(), true);
-  cells.WriteRest();
-  EXPECT_EQ(g_refreshes, 1) << "the sent refresh was not handled, or the posted one was";
-  EXPECT_EQ(LabelReadings(log.Messages()), 2) << "read once, and once after the change";
-  EXPECT_EQ(Cells(0), (std::vector<std::wstring>{L"new", L"-", L"-"}));
-  EXPECT_EQ(Cells(1), (std::vector<std::wstring>{L"c", L"<300>", L"3files/0dirs"}));
-  EXPECT_EQ(Cells(2), (std::vector<std::wstring>{L"b", L"<200>", L"2files/0dirs"}));
-  EXPECT_EQ(Cells(3), (std::vector<std::wstring>{L"a", L"<100>", L"1files/0dirs"}));
-  MSG message;
-  EXPECT_TRUE(PeekMessageW(&message, host.get(), WM_APP, WM_APP, PM_REMOVE))
-      << "the posted refresh ran during the end";
 }
 
 // Many targets told of at once: every row written once, with the list's
