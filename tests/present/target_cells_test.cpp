@@ -132,6 +132,37 @@ class TargetCellsTest : public testing::Test {
   std::unique_ptr<RunProgress> progress_;
 };
 
+// Whether a row still shows a target's texts, as the end asks of every row
+// written before: only when each of its cells does. Without a count column
+// the size cell alone decides, whatever the count cell holds.
+TEST_F(TargetCellsTest, ARowShowsItsTextsOnlyWhenEachOfItsCellsDoes) {
+  // clang-format off
+  const struct {
+    const char* name;
+    CellColumns columns;
+    const wchar_t* sizeShown;   // in column 1
+    const wchar_t* countShown;  // in column 2
+    bool shows;
+  } cases[] = {
+      {"both cells show", {1, 2}, L"<100>", L"1files/0dirs", true},
+      {"the size cell reset", {1, 2}, L"-", L"1files/0dirs", false},
+      {"the count cell reset", {1, 2}, L"<100>", L"-", false},
+      {"no count column, the size cell shows", {1, -1}, L"<100>", L"-", true},
+      {"no count column, the size cell reset", {1, -1}, L"-", L"1files/0dirs", false},
+      {"columns swapped, both show", {2, 1}, L"1files/0dirs", L"<100>", true},
+      {"columns swapped, the size cell reset", {2, 1}, L"1files/0dirs", L"-", false},
+  };
+  // clang-format on
+  ShowRows({L"a"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetListCellText(list_.List(), 0, 1, c.sizeShown);
+    SetListCellText(list_.List(), 0, 2, c.countShown);
+    const FolderCellTexts texts = TargetCellTexts(targets_[0], SizeFormat{}, c.columns.count != -1);
+    EXPECT_EQ(ListCellsShow(list_.List(), 0, c.columns, texts), c.shows);
+  }
+}
+
 // Each target is written once when it is told of, with a poll after each
 // row; the end, on one more reading of the labels, writes the one whose row
 // was away, writes again the one whose row the host made anew meanwhile,
