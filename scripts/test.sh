@@ -9,13 +9,16 @@
 # (scripts/lib/wine_session.sh). Ends with one summary; exits non-zero when
 # a static check or any test fails.
 #
-# The x86_64 tests mostly wait (for timers, held folders, the dialog's
-# second): beside them, at a lower priority, the static checks run and the
-# i686 test programs are built.
+# The command is bound by the processors' time, and keeps them busy: behind
+# the x86_64 build and tests, at a lower priority, the i686 test programs are
+# built (filling the builds' single-file steps and the tests' waits), then
+# the static checks run, beside the i686 tests if they have not ended by then.
 # Usage: scripts/test.sh [ctest arguments...]   (given to both runs)
 source "$(dirname "$0")/lib/common.sh"
 
-vardel_build
+# Everything installed once, before the builds that run side by side.
+"$top/scripts/setup.sh" --wine32
+"$top/scripts/build.sh" --i686 "$build"
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/vardel-test.XXXXXX")
 background=
@@ -25,17 +28,19 @@ trap '[ -z "$background" ] || kill "$background" 2>/dev/null; rm -rf "$logs"' EX
 # machine has processors, each on a lane of its own.
 export VARDEL_LANES=${VARDEL_LANES:-$jobs}
 
-# Beside the x86_64 tests: the static checks, then the i686 build of the
-# test programs. Each writes its status into a file of its own.
+# Behind the x86_64 half: the i686 build of the test programs, then the
+# static checks. Each writes its status into a file of its own.
 (
-  status=0
-  nice -n 10 "$top/scripts/static_checks.sh" "$build" >"$logs/static" 2>&1 || status=$?
-  echo $status >"$logs/static.status"
   status=0
   nice -n 10 "$top/scripts/test_i686.sh" --build >"$logs/i686-build" 2>&1 || status=$?
   echo $status >"$logs/i686-build.status"
+  status=0
+  nice -n 10 "$top/scripts/static_checks.sh" "$build" >"$logs/static" 2>&1 || status=$?
+  echo $status >"$logs/static.status"
 ) &
 background=$!
+
+"$top/scripts/build.sh" --x86_64 "$build"
 
 # Every test has its own time limit (tests/CMakeLists.txt); --timeout is for
 # one that has none. Each half in a process of its own, with its own prefix
@@ -62,12 +67,8 @@ status=0
 result_of x86_64 "$logs/x86_64" $status $start
 [ $status -eq 0 ] || failed=1
 
-wait "$background" || true
-background=
-echo
-cat "$logs/static"
-static=$(cat "$logs/static.status" 2>/dev/null || echo 1)
-[ "$static" -eq 0 ] || failed=1
+# The i686 tests need their build, not the static checks.
+while [ ! -f "$logs/i686-build.status" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
 
 start=$SECONDS
 status=$(cat "$logs/i686-build.status" 2>/dev/null || echo 1)
@@ -78,6 +79,13 @@ else
 fi
 result_of i686 "$logs/i686" "$status" $start
 [ "$status" -eq 0 ] || failed=1
+
+wait "$background" || true
+background=
+echo
+cat "$logs/static" 2>/dev/null || true
+static=$(cat "$logs/static.status" 2>/dev/null || echo 1)
+[ "$static" -eq 0 ] || failed=1
 
 echo
 echo "Summary"
