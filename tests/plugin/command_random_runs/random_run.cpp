@@ -232,7 +232,7 @@ PlayedRun PlayRun(const DrawnRun& run, bool check) {
     played.faults = checked.faults;
     played.happened.checked = true;
     played.happened.account = checked.account;
-    played.happened.mostHeldAtOnce = checked.mostHeldAtOnce;
+    played.happened.workersSeen = checked.workersSeen;
     NoteOutcomes(expected, checked, watch.Walks(), disk, cancel.cancelled ? cancel.tick : 0,
                  played.happened);
   }
