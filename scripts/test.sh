@@ -25,7 +25,10 @@ background=
 trap '[ -z "$background" ] || kill "$background" 2>/dev/null; rm -rf "$logs"' EXIT
 
 # The programs of each half run side by side, as many at once as the
-# machine has processors, each on a lane of its own.
+# machine has processors, each on a lane of its own; the emulated half one
+# more, since its programs wait five times as long for their timers and
+# holds (each still runs beside no more than two others).
+i686_lanes=${VARDEL_LANES:-$((jobs + 1))}
 export VARDEL_LANES=${VARDEL_LANES:-$jobs}
 
 # Behind the x86_64 half: the i686 build of the test programs, then the
@@ -73,7 +76,8 @@ while [ ! -f "$logs/i686-build.status" ] && kill -0 "$background" 2>/dev/null; d
 start=$SECONDS
 status=$(cat "$logs/i686-build.status" 2>/dev/null || echo 1)
 if [ "$status" -eq 0 ]; then
-  "$top/scripts/test_i686.sh" --run "$@" 2>&1 | tee "$logs/i686" || status=$?
+  VARDEL_LANES=$i686_lanes "$top/scripts/test_i686.sh" --run "$@" 2>&1 | tee "$logs/i686" ||
+    status=$?
 else
   cat "$logs/i686-build" | tee "$logs/i686"
 fi
