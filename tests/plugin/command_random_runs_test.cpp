@@ -59,7 +59,7 @@ const std::uint64_t kFixedSet[] = {
     AimedSeed(kAimLarge | kAimSort | kAimEveryEvent, 233),
     AimedSeed(kAimHugeSums | kAimSort | kAimDanglingLinks, 201),
     AimedSeed(kAimNetwork | kAimEveryFault, 61),
-    // No cancel: every worker of the network drive is seen holding a folder,
+    // No cancel: every worker of the network drive is seen listing folders,
     // however late the busy machine lets them start.
     AimedSeed(kAimNetwork, 3),
     AimedSeed(kAimNested | kAimCancelAtOwnOpening | kAimOtherAlphabets, 26),

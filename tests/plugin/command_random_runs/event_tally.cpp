@@ -221,8 +221,8 @@ void EventTally::Count(const DrawnRun& run, const RunHappened& happened) {
   bool manyItems = false;
   for (const DrawnItem& item : tree.items) manyItems = manyItems || ManyItems(tree, item);
   Add("run: a listing of several batches", manyItems, happened.mostReads >= 3);
-  Add("run: every worker of a network drive seen at work", Aims(run.aims, kAimNetwork),
-      happened.workersSeen >= 8);
+  Add("run: every worker of a network drive seen listing", Aims(run.aims, kAimNetwork),
+      happened.listers >= 8);
   bool ownDialog = false;
   for (const DrawnEvent& event : run.events) {
     ownDialog = ownDialog || (event.kind == DrawnEventKind::kNestedCommand && event.number == 2);

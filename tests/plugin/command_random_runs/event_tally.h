@@ -29,7 +29,7 @@ struct RunHappened {
   bool drawingHeld = false;
   bool readPastRow256 = false;
   int mostReads = 0;
-  int workersSeen = 0;  // all held at once, or each listing folders
+  int listers = 0;  // threads that listed the targets' folders
   bool nestedOwnDialog = false;
   bool cancelledAtOwnFolder = false;  // a target held at its own folder showed 中止
   bool failedBeforeCancel = false;    // a target whose walk failed before the cancel showed 失敗

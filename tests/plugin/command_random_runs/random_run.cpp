@@ -232,7 +232,7 @@ PlayedRun PlayRun(const DrawnRun& run, bool check) {
     played.faults = checked.faults;
     played.happened.checked = true;
     played.happened.account = checked.account;
-    played.happened.workersSeen = checked.workersSeen;
+    played.happened.listers = checked.listers;
     NoteOutcomes(expected, checked, watch.Walks(), disk, cancel.cancelled ? cancel.tick : 0,
                  played.happened);
   }

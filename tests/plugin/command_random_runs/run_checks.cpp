@@ -385,12 +385,13 @@ void CheckWorkers(Checks& checks, bool ran) {
   }
   const std::vector<HoldSeen> holds = checks.watches.disk.Holds();
   checks.result.mostHeldAtOnce = MostHeldAtOnce(holds, checks.observed.returned);
-  checks.result.workersSeen = std::max(checks.result.mostHeldAtOnce, listers);
+  checks.result.listers = listers;
   // A network drive's run with as many targets held as it has workers:
-  // every one of them is seen at work, all held at once, or each listing
-  // folders (a busy machine may start the last worker after the first
-  // holds have ended, and in a large run one worker may take two held
-  // targets while another lists the quick ones).
+  // every one of them is seen listing folders. Not necessarily all held at
+  // once (a thread holding a folder is one that lists): a busy machine may
+  // start the last worker after the first holds have ended, and in a large
+  // run one worker may take two held targets while another lists the quick
+  // ones.
   int heldTargets = 0;
   for (const ExpectedTarget& target : checks.expected.targets) {
     const DrawnFolderFaults* faults = FaultsOf(checks.run, target.item);
@@ -398,11 +399,11 @@ void CheckWorkers(Checks& checks, bool ran) {
   }
   if (checks.run.tree.root == DrawnRoot::kNetwork && checks.run.host.workers == -1 &&
       heldTargets >= kNetworkDriveWorkers && !checks.watches.cancel.cancelled &&
-      checks.result.mostHeldAtOnce != kNetworkDriveWorkers && listers != kNetworkDriveWorkers) {
-    checks.Fault("at most " + std::to_string(checks.result.mostHeldAtOnce) +
-                 " folders were held at once on the network drive, and " + std::to_string(listers) +
-                 " threads listed folders: " + std::to_string(kNetworkDriveWorkers) +
-                 " workers were due");
+      listers != kNetworkDriveWorkers) {
+    checks.Fault(std::to_string(listers) +
+                 " threads listed folders on the network drive (at most " +
+                 std::to_string(checks.result.mostHeldAtOnce) +
+                 " held at once): " + std::to_string(kNetworkDriveWorkers) + " workers were due");
   }
 }
 

@@ -72,7 +72,7 @@ struct CheckedRun {
   std::vector<AccountEntry> account;
   std::vector<RowOutcome> shown;  // by target: the outcome its row showed (kRowOutcomes: unknown)
   int mostHeldAtOnce = 0;         // folders held at once, each on a thread of its own
-  int workersSeen = 0;            // the most of: those, and the threads that listed folders
+  int listers = 0;                // threads that listed the targets' folders
 };
 
 CheckedRun CheckRun(const DrawnRun& run, const ExpectedEntries& expected,
