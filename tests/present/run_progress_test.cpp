@@ -582,6 +582,8 @@ TEST_F(ProgressTest, EveryCancelKeepsTheDialogUpInItsCancellingLookUntilTheEnd) 
     ASSERT_NE(dialog, nullptr);
     HWND button = GetDlgItem(dialog, IDCANCEL);
     HWND line = GetDlgItem(dialog, IDC_PROGRESS_PATH);
+    // The lines are put up by a pump, whether or not a message waits yet.
+    PumpingPoll();
     PollUntilIdle();
     ASSERT_EQ(TextOf(line), L"C:\\windows");
     const HostThreadWaits waits = progress_->Waits();
